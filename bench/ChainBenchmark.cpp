@@ -1,0 +1,106 @@
+#include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
+
+#include "shared/processor/VarnuProcessor.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double kSampleRate = 48000.0;
+
+// A guitar-like test signal: a plucked note with decaying harmonics, re-struck
+// every half second, so the dynamics stages see attacks and decays.
+std::vector<float> makeGuitar()
+{
+    std::vector<float> x (48000);
+    for (size_t t = 0; t < x.size(); ++t)
+    {
+        const double local = (double) (t % 24000) / kSampleRate;
+        const double env = std::exp (-3.0 * local);
+        double s = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            s += std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * h * local) / h;
+        x[t] = (float) (0.25 * env * s);
+    }
+    return x;
+}
+
+// Copies the next block of the looped test signal into channel 0.
+void fillGuitar (juce::AudioBuffer<float>& buffer, size_t& t)
+{
+    static const std::vector<float> source = makeGuitar();
+    buffer.clear();
+    for (int i = 0; i < buffer.getNumSamples(); ++i, t = (t + 1) % source.size())
+        buffer.setSample (0, i, source[t]);
+}
+
+enum Setup { defaults = 0, everythingOn = 1 };
+
+void configure (VarnuProcessor& p, int setup)
+{
+    if (setup != everythingOn)
+        return;
+    for (auto id : { ParamId::drive_on, ParamId::comp_on, ParamId::amp_on, ParamId::dly_on, ParamId::rev_on,
+                     ParamId::dbl_on, ParamId::io_input_studio_boost, ParamId::dly_duck_on, ParamId::auto_gain_on })
+        p.setParameterValue (id, 1.0f);
+    p.setParameterValue (ParamId::bypass, 0.0f);
+    p.setParameterValue (ParamId::gate_thresh, 0.3f);
+    p.setParameterValue (ParamId::io_eq_mid, 4.0f);
+    p.setParameterValue (ParamId::io_eq_high_dynamic, 1.0f);
+    p.setParameterValue (ParamId::rev_shimmer, 0.3f);
+}
+
+void BM_ProcessBlock (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    VarnuProcessor p;
+    configure (p, (int) state.range (1));
+    p.setRateAndBufferSizeDetails (kSampleRate, blockSize);
+    p.prepareToPlay (kSampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    size_t t = 0;
+
+    // Let the module fades settle before timing.
+    for (int i = 0; i < 100; ++i)
+    {
+        fillGuitar (buffer, t);
+        p.processBlock (buffer, midi);
+    }
+
+    for (auto _ : state)
+    {
+        fillGuitar (buffer, t);
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    // Audio seconds processed per CPU second.
+    const double audioSeconds = (double) state.iterations() * blockSize / kSampleRate;
+    state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    p.releaseResources();
+}
+} // namespace
+
+BENCHMARK (BM_ProcessBlock)
+    ->ArgNames ({ "block", "allOn" })
+    ->Args ({ 64, defaults })
+    ->Args ({ 512, defaults })
+    ->Args ({ 64, everythingOn })
+    ->Args ({ 512, everythingOn })
+    ->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class AmpModel
+{
+public:
+    AmpModel() = default;
+};

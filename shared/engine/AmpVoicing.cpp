@@ -1,0 +1,30 @@
+#include "shared/processor/VarnuProcessor.h"
+
+namespace
+{
+// The fifteen tuning values each voicing writes, in column order.
+constexpr ParamId kVoicingColumns[15] = {
+    ParamId::amp_nl_curve_pre, ParamId::amp_nl_curve_power, ParamId::amp_pre_first_stage_curve,
+    ParamId::amp_pi_curve,     ParamId::amp_pentode_vsg,    ParamId::amp_nfb_method,
+    ParamId::amp_nfb_iterations, ParamId::amp_nfb_gain,     ParamId::amp_pt_asymmetry,
+    ParamId::amp_presence,     ParamId::amp_depth,          ParamId::amp_cab_size,
+    ParamId::amp_mic_type,     ParamId::io_limiter_sc_hp,   ParamId::amp_cab_hi,
+};
+
+constexpr float kAmpVoicingTable[4][15] = {
+    { 1, 2, 0, 1, 230, 1, 5, 0.15f, 0.03f, 0.3f, 0.4f, 2, 2, 50, 11500 },  // 0 Black
+    { 1, 3, 0, 1, 250, 1, 3, 0.04f, 0.04f, 0.5f, 0.2f, 1, 0, 70, 11000 },  // 1 Thirty
+    { 1, 1, 0, 1, 300, 1, 3, 0.08f, 0.05f, 0.6f, 0.4f, 0, 0, 90, 9500 },   // 2 Plexi
+    { 1, 4, 0, 1, 350, 1, 7, 0.22f, 0.02f, 0.5f, 0.7f, 0, 1, 120, 7980 },  // 3 Modern
+};
+} // namespace
+
+void VarnuProcessor::applyAmpVoicing (int voicing, bool requestReset)
+{
+    juce::ignoreUnused (requestReset);
+    const int v = juce::jlimit (0, 3, voicing);
+
+    for (int column = 0; column < 15; ++column)
+        setParameterValue (kVoicingColumns[column], kAmpVoicingTable[v][column]);
+    setParameterValue (ParamId::amp_voicing, (float) v);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class DelayUnit
+{
+public:
+    DelayUnit() = default;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class DriveCircuit
+{
+public:
+    DriveCircuit() = default;
+};

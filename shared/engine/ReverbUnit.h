@@ -1,0 +1,7 @@
+#pragma once
+
+class ReverbUnit
+{
+public:
+    ReverbUnit() = default;
+};

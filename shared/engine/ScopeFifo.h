@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+// The last 512 samples of a signal, written once per block by the audio thread
+// and read by the editor's timer without a lock (a read may see a block that is
+// only partly written; the displays tolerate that).
+struct ScopeFifo
+{
+    static constexpr int size = 512;
+
+    std::array<float, size> samples {};
+    std::atomic<int> writePos { 0 };
+
+    void push (const float* x, int n) noexcept
+    {
+        int p = writePos.load (std::memory_order_relaxed);
+        const int first = n > size ? n - size : 0; // only the last 512 survive
+        p = (p + first) % size;
+        for (int i = first; i < n; ++i)
+        {
+            samples[(size_t) p] = x[i];
+            p = (p + 1) % size;
+        }
+        writePos.store (p, std::memory_order_release);
+    }
+};

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "shared/engine/AmpModel.h"
+#include "shared/engine/DelayUnit.h"
+#include "shared/engine/DriveCircuit.h"
+#include "shared/engine/InputBoost.h"
+#include "shared/engine/MeterReadings.h"
+#include "shared/engine/ReverbUnit.h"
+#include "shared/engine/ScopeFifo.h"
+#include "shared/engine/TunerTypes.h"
+#include "shared/processor/ParameterCatalogue.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class VarnuProcessor : public juce::AudioProcessor,
+                       public juce::AudioProcessorValueTreeState::Listener,
+                       public juce::AsyncUpdater
+{
+public:
+    VarnuProcessor();
+    ~VarnuProcessor() override;
+
+    //==========================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    //==========================================================================
+    // Parameters by ID. The cell pointers never change for the life of the
+    // processor; an ID that names no parameter gives a shared fallback cell.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    std::atomic<float>* getRawParameterValue (juce::StringRef parameterId) const noexcept;
+    void setParameterValue (juce::StringRef parameterId, float value);
+
+    // The same access through the catalogue index: no string, no search.
+    std::atomic<float>& cell (ParamId id) const noexcept { return *parameterCells[(size_t) toIndex (id)]; }
+    float param (ParamId id) const noexcept { return cell (id).load (std::memory_order_relaxed); }
+    bool paramOn (ParamId id) const noexcept { return param (id) > 0.5f; }
+    void setParameterValue (ParamId id, float value);
+
+    // Writes the tuning values of an amp voicing (0 Black, 1 Thirty, 2 Plexi, 3 Modern).
+    void applyAmpVoicing (int voicing, bool requestReset);
+
+    //==========================================================================
+    class TunerThread : public juce::Thread
+    {
+    public:
+        explicit TunerThread (VarnuProcessor& owner);
+        ~TunerThread() override;
+        void run() override;
+
+    private:
+        VarnuProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (TunerThread)
+    };
+
+    bool isTunerThreadRunning() const noexcept { return tunerThread != nullptr && tunerThread->isThreadRunning(); }
+
+    //==========================================================================
+    juce::AudioProcessorValueTreeState apvts;
+    std::map<juce::String, std::unique_ptr<std::atomic<float>>> hiddenParameters;
+
+    ScopeFifo outputScope;
+    ScopeFifo inputScope;
+    ::MeterReadings MeterReadings;
+    std::atomic<bool> outputMuted { false };
+    std::uint64_t phaseClock = 0;
+    std::atomic<bool> tunerActive { false };
+    std::atomic<bool> tunerMute { false };
+    TunerReading tunerReading;
+    TunerHandoff tunerHandoff;
+
+    int accentR = 232, accentG = 135, accentB = 42;
+    bool levelColor = false;
+    int editorSize = 1000;
+    int uiTheme = 0;
+    bool oneKnobMode = false;
+
+    juce::ValueTree presetSlots[2];
+    bool presetSlotFilled[2] = { false, false };
+    int currentPresetSlot = -1;
+    juce::ValueTree userPresets[5];
+    bool userPresetFilled[5] = { false, false, false, false, false };
+    juce::String userPresetNames[5] { "Preset 1", "Preset 2", "Preset 3", "Preset 4", "Preset 5" };
+    int currentUserPreset = -1;
+
+    std::atomic<bool> stereoOutput { false };
+
+    AmpModel ampModel;
+    DelayUnit delayUnit;
+    ReverbUnit reverbUnit;
+    InputBoost inputBoost;
+
+    juce::Array<double> tapTimes;
+    std::atomic<int> pendingPresetRecall { -1 };
+    bool inParameterChanged = false;
+    std::atomic<bool> tapPending { false };
+    double lastTapControllerTime = 0.0;
+
+    DriveCircuit mainCircuit;
+    DriveCircuit layerCircuit;
+
+    // Engine working state.
+    double currentSampleRate = 44100.0;
+    std::int32_t circuitRateCap = 2;
+    std::int32_t ampRateCap = 1;
+    std::int32_t circuitLatency = -1;
+    std::int32_t lastReportedLatency = -1;
+    std::unique_ptr<TunerThread> tunerThread;
+
+private:
+    void initialiseParameterCells();
+    void stopTunerThread();
+
+    // Cell of every catalogue parameter, in creation order, resolved once.
+    std::array<std::atomic<float>*, kNumParameters> parameterCells {};
+    // The tree's parameter object of each host-visible row (null when hidden).
+    std::array<juce::RangedAudioParameter*, kNumParameters> hostParameters {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarnuProcessor)
+};

@@ -1,0 +1,10 @@
+#include "shared/processor/VarnuProcessor.h"
+
+void VarnuProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    juce::ignoreUnused (parameterID, newValue);
+}
+
+void VarnuProcessor::handleAsyncUpdate()
+{
+}
