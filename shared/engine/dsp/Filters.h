@@ -1,0 +1,223 @@
+#pragma once
+
+// Varnu's one filter toolkit. Every stage builds its filters from these
+// sections; a stage computes the coefficients its own design calls for (the
+// designers below cover the common forms) and keeps the state here.
+
+#include <cmath>
+
+namespace dsp
+{
+constexpr double pi = 3.14159265358979323846;
+
+inline bool isFiniteValue (float x) noexcept { return std::isfinite (x); }
+
+//==============================================================================
+// One-pole coefficients: c = 1 - exp(-2 pi f / fs) for a corner frequency,
+// exp(-1 / (t fs)) for a time constant t in seconds.
+inline float onePoleCoeff (double f, double fs) noexcept { return (float) (1.0 - std::exp (-2.0 * pi * f / fs)); }
+inline float timeConstantCoeff (double seconds, double fs) noexcept { return (float) std::exp (-1.0 / (seconds * fs)); }
+
+// y += c (x - y): a one-pole low-pass / smoother.
+struct OnePole
+{
+    float y = 0.0f;
+
+    float process (float x, float c) noexcept
+    {
+        y += c * (x - y);
+        return y;
+    }
+    void reset (float value = 0.0f) noexcept { y = value; }
+};
+
+// y = x - x1 + R y1: the classic DC blocker.
+struct DcBlocker
+{
+    float x1 = 0.0f, y1 = 0.0f;
+
+    float process (float x, float r) noexcept
+    {
+        const float y = x - x1 + r * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+    void reset() noexcept { x1 = y1 = 0.0f; }
+};
+
+//==============================================================================
+// Biquad in transposed direct form II:
+//   y = b0 x + s1;  s1 = b1 x - a1 y + s2;  s2 = b2 x - a2 y
+struct BiquadCoeffs
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+};
+
+struct Biquad
+{
+    BiquadCoeffs c;
+    float s1 = 0.0f, s2 = 0.0f;
+
+    float process (float x) noexcept
+    {
+        const float y = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    // The same step for filters whose states must never stay non-finite:
+    // a non-finite state is cleared before use and stored as 0.
+    float processGuarded (float x) noexcept
+    {
+        if (! std::isfinite (s1)) s1 = 0.0f;
+        if (! std::isfinite (s2)) s2 = 0.0f;
+        const float y = process (x);
+        if (! std::isfinite (s1)) s1 = 0.0f;
+        if (! std::isfinite (s2)) s2 = 0.0f;
+        return y;
+    }
+
+    void reset() noexcept { s1 = s2 = 0.0f; }
+};
+
+// Coefficient designers (computed in double, stored as float). w = 2 pi fc / fs.
+namespace design
+{
+    // First order via the bilinear transform, K = tan(pi fc / fs).
+    inline BiquadCoeffs firstOrderLowPass (double fc, double fs) noexcept
+    {
+        const double k = std::tan (pi * fc / fs);
+        const double n = 1.0 / (k + 1.0);
+        return { (float) (k * n), (float) (k * n), 0.0f, (float) ((k - 1.0) * n), 0.0f };
+    }
+
+    inline BiquadCoeffs firstOrderHighPass (double fc, double fs) noexcept
+    {
+        const double k = std::tan (pi * fc / fs);
+        const double n = 1.0 / (k + 1.0);
+        return { (float) n, (float) -n, 0.0f, (float) ((k - 1.0) * n), 0.0f };
+    }
+
+    // Audio-EQ-cookbook second-order forms with alpha = sin(w) / (2 q).
+    inline BiquadCoeffs lowPass (double fc, double fs, double q) noexcept
+    {
+        const double w = 2.0 * pi * fc / fs, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        return { (float) ((1.0 - cw) / 2.0 / a0), (float) ((1.0 - cw) / a0), (float) ((1.0 - cw) / 2.0 / a0),
+                 (float) (-2.0 * cw / a0), (float) ((1.0 - alpha) / a0) };
+    }
+
+    inline BiquadCoeffs highPass (double fc, double fs, double q) noexcept
+    {
+        const double w = 2.0 * pi * fc / fs, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        return { (float) ((1.0 + cw) / 2.0 / a0), (float) (-(1.0 + cw) / a0), (float) ((1.0 + cw) / 2.0 / a0),
+                 (float) (-2.0 * cw / a0), (float) ((1.0 - alpha) / a0) };
+    }
+
+    // Constant 0 dB peak gain band-pass.
+    inline BiquadCoeffs bandPass (double fc, double fs, double q) noexcept
+    {
+        const double w = 2.0 * pi * fc / fs, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        return { (float) (alpha / a0), 0.0f, (float) (-alpha / a0), (float) (-2.0 * cw / a0), (float) ((1.0 - alpha) / a0) };
+    }
+
+    inline BiquadCoeffs allPass (double fc, double fs, double q) noexcept
+    {
+        const double w = 2.0 * pi * fc / fs, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        return { (float) ((1.0 - alpha) / a0), (float) (-2.0 * cw / a0), 1.0f,
+                 (float) (-2.0 * cw / a0), (float) ((1.0 - alpha) / a0) };
+    }
+
+    // A = 10^(gainDb / 40).
+    inline BiquadCoeffs peaking (double fc, double fs, double q, double gainDb) noexcept
+    {
+        const double a = std::pow (10.0, gainDb / 40.0);
+        const double w = 2.0 * pi * fc / fs, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha / a;
+        return { (float) ((1.0 + alpha * a) / a0), (float) (-2.0 * cw / a0), (float) ((1.0 - alpha * a) / a0),
+                 (float) (-2.0 * cw / a0), (float) ((1.0 - alpha / a) / a0) };
+    }
+
+    inline BiquadCoeffs lowShelf (double fc, double fs, double q, double gainDb) noexcept
+    {
+        const double a = std::pow (10.0, gainDb / 40.0);
+        const double w = 2.0 * pi * fc / fs, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double sa = 2.0 * std::sqrt (a) * alpha;
+        const double a0 = (a + 1.0) + (a - 1.0) * cw + sa;
+        return { (float) (a * ((a + 1.0) - (a - 1.0) * cw + sa) / a0), (float) (2.0 * a * ((a - 1.0) - (a + 1.0) * cw) / a0),
+                 (float) (a * ((a + 1.0) - (a - 1.0) * cw - sa) / a0), (float) (-2.0 * ((a - 1.0) + (a + 1.0) * cw) / a0),
+                 (float) (((a + 1.0) + (a - 1.0) * cw - sa) / a0) };
+    }
+
+    inline BiquadCoeffs highShelf (double fc, double fs, double q, double gainDb) noexcept
+    {
+        const double a = std::pow (10.0, gainDb / 40.0);
+        const double w = 2.0 * pi * fc / fs, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double sa = 2.0 * std::sqrt (a) * alpha;
+        const double a0 = (a + 1.0) - (a - 1.0) * cw + sa;
+        return { (float) (a * ((a + 1.0) + (a - 1.0) * cw + sa) / a0), (float) (-2.0 * a * ((a - 1.0) + (a + 1.0) * cw) / a0),
+                 (float) (a * ((a + 1.0) + (a - 1.0) * cw - sa) / a0), (float) (2.0 * ((a - 1.0) - (a + 1.0) * cw) / a0),
+                 (float) (((a + 1.0) - (a - 1.0) * cw - sa) / a0) };
+    }
+} // namespace design
+
+//==============================================================================
+// Trapezoidal (zero-delay) state-variable section, g = tan(pi f / fs), k = 1/Q:
+//   a1 = 1 / (1 + g (g + k)), a2 = g a1, a3 = g a2
+//   v3 = x - ic2; v1 = a1 ic1 + a2 v3; v2 = ic2 + a2 ic1 + a3 v3
+//   ic1 = 2 v1 - ic1; ic2 = 2 v2 - ic2; low = v2, band = v1, high = x - k v1 - v2
+struct SvfCoeffs
+{
+    float g = 0.0f, k = 1.0f, a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
+
+    static SvfCoeffs make (double f, double fs, double k) noexcept
+    {
+        const double g = std::tan (pi * f / fs);
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        const double a2 = g * a1;
+        return { (float) g, (float) k, (float) a1, (float) a2, (float) (g * a2) };
+    }
+};
+
+struct SvfOutputs
+{
+    float low, band, high;
+};
+
+struct TptSvf
+{
+    float ic1 = 0.0f, ic2 = 0.0f;
+
+    SvfOutputs process (float x, const SvfCoeffs& c) noexcept
+    {
+        const float v3 = x - ic2;
+        const float v1 = c.a1 * ic1 + c.a2 * v3;
+        const float v2 = ic2 + c.a2 * ic1 + c.a3 * v3;
+        ic1 = 2.0f * v1 - ic1;
+        ic2 = 2.0f * v2 - ic2;
+        return { v2, v1, x - c.k * v1 - v2 };
+    }
+    void reset() noexcept { ic1 = ic2 = 0.0f; }
+};
+
+// Explicit state-variable section S(g, k) with states low and band:
+//   high = x - low - k band (old states); band += g high; low += g band (new band)
+struct ExplicitSvf
+{
+    float low = 0.0f, band = 0.0f;
+
+    SvfOutputs process (float x, float g, float k) noexcept
+    {
+        const float high = x - low - k * band;
+        band += g * high;
+        low += g * band;
+        return { low, band, high };
+    }
+    void reset() noexcept { low = band = 0.0f; }
+};
+} // namespace dsp

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "shared/engine/dsp/DelayRing.h"
+#include "shared/engine/dsp/Filters.h"
+
+#include <cmath>
+
+namespace
+{
+// Steady-state gain in dB of a filter step at frequency f, by running a sine.
+template <typename Step>
+double measuredGainDb (Step&& step, double f, double fs)
+{
+    double inPeak = 0.0, outPeak = 0.0;
+    const int n = (int) (fs * 0.5);
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = std::sin (2.0 * dsp::pi * f * i / fs);
+        const double y = step ((float) x);
+        if (i > n / 2)
+        {
+            inPeak = std::max (inPeak, std::abs (x));
+            outPeak = std::max (outPeak, std::abs (y));
+        }
+    }
+    return 20.0 * std::log10 (outPeak / inPeak);
+}
+} // namespace
+
+TEST (Filters, DesignedSectionsHaveTheirTextbookGains)
+{
+    const double fs = 48000.0;
+    struct Case { const char* what; dsp::BiquadCoeffs c; double f; double dB; };
+    const Case cases[] = {
+        { "peak +12 dB at centre", dsp::design::peaking (1000, fs, 0.707, 12), 1000, 12.0 },
+        { "peak far below centre", dsp::design::peaking (1000, fs, 0.707, 12), 30, 0.0 },
+        { "first-order low-pass at fc", dsp::design::firstOrderLowPass (1000, fs), 1000, -3.01 },
+        { "first-order high-pass at fc", dsp::design::firstOrderHighPass (200, fs), 200, -3.01 },
+        { "low-pass Q 0.7071 at fc", dsp::design::lowPass (2000, fs, 0.70710678), 2000, -3.01 },
+        { "high-pass Q 0.7071 at fc", dsp::design::highPass (100, fs, 0.70710678), 100, -3.01 },
+        { "low shelf +6 dB deep in the shelf", dsp::design::lowShelf (300, fs, 0.7, 6), 20, 6.0 },
+        { "high shelf -6 dB deep in the shelf", dsp::design::highShelf (2000, fs, 0.7, -6), 15000, -6.0 },
+        { "band-pass peak at centre", dsp::design::bandPass (800, fs, 2.0), 800, 0.0 },
+        { "all-pass anywhere", dsp::design::allPass (800, fs, 1.0), 3000, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        dsp::Biquad b { c.c };
+        EXPECT_NEAR (measuredGainDb ([&] (float x) { return b.process (x); }, c.f, fs), c.dB, 0.15) << c.what;
+    }
+}
+
+TEST (Filters, StateVariableSectionsSplitTheSignal)
+{
+    const double fs = 48000.0;
+    const auto coeffs = dsp::SvfCoeffs::make (1000.0, fs, 1.4142135);
+    dsp::TptSvf low, high;
+    EXPECT_NEAR (measuredGainDb ([&] (float x) { return low.process (x, coeffs).low; }, 1000, fs), -3.01, 0.1);
+    EXPECT_NEAR (measuredGainDb ([&] (float x) { return high.process (x, coeffs).high; }, 100, fs), -40.0, 0.6);
+
+    // The explicit section passes DC through its low output.
+    dsp::ExplicitSvf svf;
+    float y = 0.0f;
+    for (int i = 0; i < 20000; ++i)
+        y = svf.process (1.0f, 0.05f, 1.0f).low;
+    EXPECT_NEAR (y, 1.0f, 1.0e-4f);
+}
+
+TEST (Filters, GuardedBiquadRecoversFromNonFiniteState)
+{
+    dsp::Biquad b { dsp::design::lowPass (1000, 48000, 0.7) };
+    b.s1 = std::numeric_limits<float>::quiet_NaN();
+    b.processGuarded (std::numeric_limits<float>::infinity());
+    EXPECT_TRUE (std::isfinite (b.s1) && std::isfinite (b.s2));
+    EXPECT_TRUE (std::isfinite (b.processGuarded (0.5f)));
+}
+
+TEST (DelayRing, SizesToAPowerOfTwoAndWraps)
+{
+    dsp::DelayRing ring;
+    ring.setSize (96256);
+    EXPECT_EQ (ring.size(), 131072u);
+
+    dsp::DelayRing small;
+    small.setSize (5);
+    ASSERT_EQ (small.size(), 8u);
+    for (int i = 1; i <= 20; ++i)
+        small.push ((float) i);
+    EXPECT_EQ (small.read (1), 20.0f);
+    EXPECT_EQ (small.read (8), 13.0f);
+    EXPECT_FLOAT_EQ (small.readLinear (1.25f), 19.75f);
+    EXPECT_EQ (small.at (-1), small.at (7));
+}
