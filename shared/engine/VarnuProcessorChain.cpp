@@ -26,7 +26,7 @@ void VarnuProcessor::releaseResources()
 void VarnuProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    juce::ignoreUnused (midi);
+    handleMidiMessages (midi);
 
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();

@@ -63,6 +63,9 @@ public:
     bool paramOn (ParamId id) const noexcept { return param (id) > 0.5f; }
     void setParameterValue (ParamId id, float value);
 
+    // MIDI control map and tap tempo, run at the start of every block.
+    void handleMidiMessages (const juce::MidiBuffer& midi);
+
     // Writes the tuning values of an amp voicing (0 Black, 1 Thirty, 2 Plexi, 3 Modern).
     void applyAmpVoicing (int voicing, bool requestReset);
 

@@ -8,3 +8,8 @@ void VarnuProcessor::parameterChanged (const juce::String& parameterID, float ne
 void VarnuProcessor::handleAsyncUpdate()
 {
 }
+
+void VarnuProcessor::handleMidiMessages (const juce::MidiBuffer& midi)
+{
+    juce::ignoreUnused (midi);
+}
