@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include "shared/processor/VarnuProcessor.h"
+#include "tests/support/ChainSetups.h"
 
 #include <cmath>
 #include <vector>
@@ -41,16 +42,8 @@ enum Setup { defaults = 0, everythingOn = 1 };
 
 void configure (VarnuProcessor& p, int setup)
 {
-    if (setup != everythingOn)
-        return;
-    for (auto id : { ParamId::drive_on, ParamId::comp_on, ParamId::amp_on, ParamId::dly_on, ParamId::rev_on,
-                     ParamId::dbl_on, ParamId::io_input_studio_boost, ParamId::dly_duck_on, ParamId::auto_gain_on })
-        p.setParameterValue (id, 1.0f);
-    p.setParameterValue (ParamId::bypass, 0.0f);
-    p.setParameterValue (ParamId::gate_thresh, 0.3f);
-    p.setParameterValue (ParamId::io_eq_mid, 4.0f);
-    p.setParameterValue (ParamId::io_eq_high_dynamic, 1.0f);
-    p.setParameterValue (ParamId::rev_shimmer, 0.3f);
+    if (setup == everythingOn)
+        chaintest::switchEverythingOn (p);
 }
 
 void BM_ProcessBlock (benchmark::State& state)

@@ -4,13 +4,23 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "shared/engine/AmpModel.h"
+#include "shared/engine/AmpParams.h"
+#include "shared/engine/AutoGain.h"
+#include "shared/engine/Compressor.h"
 #include "shared/engine/DelayUnit.h"
 #include "shared/engine/DriveCircuit.h"
 #include "shared/engine/InputBoost.h"
+#include "shared/engine/LevelDetector.h"
 #include "shared/engine/MeterReadings.h"
+#include "shared/engine/NoiseGate.h"
+#include "shared/engine/OutputEqualiser.h"
+#include "shared/engine/OutputLimiter.h"
+#include "shared/engine/PitchTracker.h"
 #include "shared/engine/ReverbUnit.h"
 #include "shared/engine/ScopeFifo.h"
+#include "shared/engine/StereoSection.h"
 #include "shared/engine/TunerTypes.h"
+#include "shared/engine/dsp/Filters.h"
 #include "shared/processor/ParameterCatalogue.h"
 
 #include <array>
@@ -61,6 +71,9 @@ public:
     std::atomic<float>& cell (ParamId id) const noexcept { return *parameterCells[(size_t) toIndex (id)]; }
     float param (ParamId id) const noexcept { return cell (id).load (std::memory_order_relaxed); }
     bool paramOn (ParamId id) const noexcept { return param (id) > 0.5f; }
+    // A value limited to the parameter's catalogue range (NaN reads as the
+    // range's start): for values whose formulas break outside the range.
+    float paramClamped (ParamId id) const noexcept;
     void setParameterValue (ParamId id, float value);
 
     // MIDI control map and tap tempo, run at the start of every block.
@@ -68,6 +81,36 @@ public:
 
     // Writes the tuning values of an amp voicing (0 Black, 1 Thirty, 2 Plexi, 3 Modern).
     void applyAmpVoicing (int voicing, bool requestReset);
+
+    //==========================================================================
+    // The block chain's stages, in the order processBlock runs them.
+
+    // Hands the circuit latency plus the limiter's lookahead to the host when it changed.
+    void updateReportedLatency();
+    // Refreshes both drive circuits' parameters and the circuit latency.
+    void pushDriveCircuitParams();
+    // Trim, level, virtual guitar volume, studio boost, high-pass and its shoulder.
+    void processInputStage (float* samples, int numSamples, float sampleRate);
+    void processCompressor (float* samples, int numSamples, float sampleRate);
+    // The drive section in the chosen topology (0 main circuit, 1 serial, 2 parallel).
+    void processDriveLayers (float* samples, int count, int topology, float interTrimGain, float layerLevelGain);
+    void fillDelayParams (DelayParams& params);
+    // Tempo sync, the published delay time, tempo and phase, and the phase clock.
+    void runDelayTiming (DelayParams& params, int numSamples);
+    void fillReverbParams (ReverbParams& params);
+    // The output channels: doubler, stereo delay, stereo reverb, and the
+    // reverb's cross-feed after any of them.
+    void processDoubler (juce::AudioBuffer<float>& buffer, const float* chain, int numSamples);
+    void processStereoDelay (juce::AudioBuffer<float>& buffer, const float* wet, int numSamples, bool pingPong,
+                             float delayTimeMs);
+    void processStereoReverb (juce::AudioBuffer<float>& buffer, const float* chain, int numSamples);
+    void applyReverbCrossFeed (juce::AudioBuffer<float>& buffer, int numSamples);
+    void processOutputEqualiser (juce::AudioBuffer<float>& buffer);
+    void processAutoGain (juce::AudioBuffer<float>& buffer);
+    void processLimiter (juce::AudioBuffer<float>& buffer, int lookahead);
+
+    // Writes the mono chain signal into every channel of the block.
+    static void copyChainToChannels (juce::AudioBuffer<float>& buffer, const float* chain, int numSamples) noexcept;
 
     //==========================================================================
     class TunerThread : public juce::Thread
@@ -128,13 +171,49 @@ public:
     DriveCircuit mainCircuit;
     DriveCircuit layerCircuit;
 
-    // Engine working state.
+    //==========================================================================
+    // Engine working state. Everything the chain needs is held here by value
+    // and sized by prepareToPlay, so a block allocates nothing.
+    juce::AudioBuffer<float> layerParallelBuffer;
+    juce::SmoothedValue<float> parMixSmoother;
+    PitchTracker pitchTracker;
     double currentSampleRate = 44100.0;
     std::int32_t circuitRateCap = 2;
     std::int32_t ampRateCap = 1;
     std::int32_t circuitLatency = -1;
     std::int32_t lastReportedLatency = -1;
     std::unique_ptr<TunerThread> tunerThread;
+    DoublerState doublerState;
+    juce::AudioBuffer<float> reverbDryCopy;
+    juce::AudioBuffer<float> delayDryCopy;
+    juce::AudioBuffer<float> inputStageCopy;
+    juce::AudioBuffer<float> chainBuffer;
+    juce::AudioBuffer<float> driveDryCopy;
+    StereoWidenState stereoWidenState;
+    double pingPongPhase = 0.0;
+    juce::SmoothedValue<float> driveOnOffSmoother;
+    juce::SmoothedValue<float> compOnOffSmoother;
+    juce::SmoothedValue<float> ampOnOffSmoother;
+    juce::SmoothedValue<float> delayOnOffSmoother;
+    juce::SmoothedValue<float> reverbOnOffSmoother;
+    juce::SmoothedValue<float> doublerOnOffSmoother;
+    AmpResetState ampResetState;
+    CompressorState compressorState;
+    NoiseGateState noiseGateState;
+    float vgvLowpass = 0.0f;
+    std::array<dsp::TptSvf, 8> hpSections {};
+    OutputEqState outputEqState;
+    dsp::TptSvf hpShoulderState;
+    juce::AudioBuffer<float> eqPreCopy;
+    OutputLimiter outputLimiter;
+    juce::SmoothedValue<float> eqAutoGainSmoother;
+    juce::SmoothedValue<float> eqBypassSmoother;
+    AutoGainState autoGainState;
+    LevelDetector inputMeter;
+    LevelDetector outputMeter;
+    float meterMsCoeff = 0.0f;
+    float meterReleaseCoeff = 0.0f;
+    std::int32_t meterHoldSamples = 0;
 
 private:
     void initialiseParameterCells();

@@ -220,4 +220,18 @@ struct ExplicitSvf
     }
     void reset() noexcept { low = band = 0.0f; }
 };
+
+//==============================================================================
+// Butterworth cascades of second-order sections: order 2, 4, 8, 12 or 16 by
+// slope index 0..4 (12 to 96 dB per octave), the sections' Q values lowest
+// first. Two values are kept as tuned, slightly off the exact ones (0.9 for
+// 0.89998, 0.566999 for 0.56694).
+constexpr int butterworthSectionCount[5] = { 1, 2, 4, 6, 8 };
+constexpr float butterworthSectionQ[5][8] = {
+    { 0.7071068f },
+    { 0.5411961f, 1.3065630f },
+    { 0.5097955f, 0.6013446f, 0.9000000f, 2.5629153f },
+    { 0.5043146f, 0.5411961f, 0.6302362f, 0.8213363f, 1.3065630f, 3.8306489f },
+    { 0.5024194f, 0.5224986f, 0.5669990f, 0.6468218f, 0.7881546f, 1.0606776f, 1.7224472f, 5.1011486f },
+};
 } // namespace dsp
