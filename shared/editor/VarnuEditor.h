@@ -2,11 +2,18 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "shared/controls/EditorWidgets.h"
+
 class VarnuProcessor;
 
 class VarnuEditor : public juce::AudioProcessorEditor
 {
 public:
+    // Small widgets the editor builds, held under the editor's own names.
+    using PresetRowButton = EditorWidgets::PresetRowButton;
+    using ClickLabel = EditorWidgets::ClickLabel;
+    using ThinDotSliderLNF = EditorWidgets::ThinDotSliderLNF;
+
     explicit VarnuEditor (VarnuProcessor& processor);
     ~VarnuEditor() override;
 
