@@ -82,6 +82,26 @@ TEST_F (CircularPaint, FlashDrawsEveryBarAtFullLength)
     }
 }
 
+TEST_F (CircularPaint, BarLengthsFollowTheLevelsAndTheTailHoldsPeaks)
+{
+    c.active = true;
+    c.smoothedLevels[0] = 0.8f;     // the loudest bar sets the scale
+    c.smoothedLevels[8] = 0.2f;     // a quarter of it
+    auto image = render (c);
+
+    EXPECT_FALSE (isBlack (pixelAt (image, at (rIn + 0.9f * C, barAngle (0)))));
+    EXPECT_FALSE (isBlack (pixelAt (image, at (rIn + 0.15f * C, barAngle (8)))));
+    EXPECT_TRUE (isBlack (pixelAt (image, at (rIn + 0.6f * C, barAngle (8)))));
+    EXPECT_TRUE (isBlack (pixelAt (image, at (rIn + 0.5f * C, barAngle (16)))));
+
+    // A held peak above the bar draws the reverb tail out to it.
+    c.peakLevels[8] = 0.8f;
+    EXPECT_TRUE (isBlack (pixelAt (render (c), at (rIn + 0.6f * C, barAngle (8)))));
+    c.reverbTailOn = true;
+    c.setReverbValue (1.0f);
+    EXPECT_FALSE (isBlack (pixelAt (render (c), at (rIn + 0.6f * C, barAngle (8)))));
+}
+
 TEST_F (CircularPaint, InwardBarsStartAtTheOuterEdge)
 {
     allBarsByFlash();
