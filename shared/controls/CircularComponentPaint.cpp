@@ -625,19 +625,24 @@ void CircularComponent::drawVolumeDial (juce::Graphics& g, const Geometry& geo) 
         const float theta = degToRad (135.0f + 270.0f * x);
         const bool lit = volumeValue >= x;
 
-        if (i % 10 == 0)
+        // A lit tick glows under a bright core; an unlit one is a dim line.
+        auto litOrDim = [&] (float from, float glowThickness, int glowAlpha, float thickness, int brightAlpha,
+                             int dimAlpha)
         {
-            const float from = rOut - 0.22f * C;
-
             if (lit)
             {
-                tick (theta, from, 3.5f * tM, plain (x, 40));
-                tick (theta, from, tM, bright (x, 200));
+                tick (theta, from, glowThickness, plain (x, glowAlpha));
+                tick (theta, from, thickness, bright (x, brightAlpha));
             }
             else
             {
-                tick (theta, from, tM, dim (x, 70));
+                tick (theta, from, thickness, dim (x, dimAlpha));
             }
+        };
+
+        if (i % 10 == 0)
+        {
+            litOrDim (rOut - 0.22f * C, 3.5f * tM, 40, tM, 200, 70);
 
             if (i >= 10)
             {
@@ -645,36 +650,19 @@ void CircularComponent::drawVolumeDial (juce::Graphics& g, const Geometry& geo) 
                 const auto box = juce::Rectangle<float> (1.2f * f, 1.2f * f).withCentre (centre);
                 const juce::String number (i / 10);
 
-                auto drawNumber = [&] (juce::Colour colour)
-                {
-                    g.setColour (colour);
-                    g.drawText (number, box, juce::Justification::centred, false);
-                };
+                g.setColour (lit ? plain (x, 50) : dim (x, 55));
+                g.drawText (number, box, juce::Justification::centred, false);
 
                 if (lit)
                 {
-                    drawNumber (plain (x, 50));
-                    drawNumber (bright (x, 220));
-                }
-                else
-                {
-                    drawNumber (dim (x, 55));
+                    g.setColour (bright (x, 220));
+                    g.drawText (number, box, juce::Justification::centred, false);
                 }
             }
         }
         else if (i % 5 == 0)
         {
-            const float from = rOut - 0.16f * C;
-
-            if (lit)
-            {
-                tick (theta, from, 2.5f * tH, plain (x, 25));
-                tick (theta, from, tH, bright (x, 130));
-            }
-            else
-            {
-                tick (theta, from, tH, dim (x, 45));
-            }
+            litOrDim (rOut - 0.16f * C, 2.5f * tH, 25, tH, 130, 45);
         }
         else
         {
