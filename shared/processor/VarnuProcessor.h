@@ -113,6 +113,9 @@ public:
     static void copyChainToChannels (juce::AudioBuffer<float>& buffer, const float* chain, int numSamples) noexcept;
 
     //==========================================================================
+    // "VarnuTuner": wakes every 6 ms, runs the pitch detector on the tracker's
+    // ring when asked, smooths and holds the tracker's pitch and publishes
+    // tunerReading.
     class TunerThread : public juce::Thread
     {
     public:
@@ -120,8 +123,31 @@ public:
         ~TunerThread() override;
         void run() override;
 
+        // One pass of the loop, everything but the sleep. run() calls it every
+        // 6 ms; a test may call it directly on a thread that is not running.
+        void step();
+
+        void processPitch (float trackerHz);
+        float pushMedian (float hz);
+        void publishReading (float hz);
+        void decimateFromRing (std::int64_t start);
+
     private:
-        VarnuProcessor& processor;
+        // Decimates the window at start and runs the detector on it; 0 when
+        // the audio thread overwrote the window while it was being read.
+        float detectFromRing (std::int64_t start, float decimatedRate, float& clarity);
+
+        VarnuProcessor* processor;
+        float smoothed = 0.0f;
+        std::array<float, 5> medianRing {};
+        std::int32_t medianIndex = 0, medianCount = 0;
+        float held = 0.0f;
+        std::int32_t holdCount = 0;
+        std::int32_t octaveCount = 0;
+        std::array<float, 1024> decimated {};
+        std::array<float, 1024> nsdf {};
+        std::int32_t recheckCount = 0;
+
         JUCE_DECLARE_NON_COPYABLE (TunerThread)
     };
 

@@ -91,3 +91,26 @@ TEST (DelayRing, SizesToAPowerOfTwoAndWraps)
     EXPECT_FLOAT_EQ (small.readLinear (1.25f), 19.75f);
     EXPECT_EQ (small.at (-1), small.at (7));
 }
+
+TEST (Filters, DirectFormOneMatchesTheTransposedFormAndKeepsItsHistories)
+{
+    const auto coeffs = dsp::design::lowPass (700, 48000, 0.7071);
+    dsp::Biquad transposed { coeffs };
+    dsp::BiquadDf1 direct;
+    float last = 0.0f, beforeLast = 0.0f, y = 0.0f, yBefore = 0.0f;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float x = (float) std::sin (0.05 * i) + ((i % 7) == 0 ? 0.5f : 0.0f);
+        yBefore = y;
+        y = direct.process (x, coeffs);
+        EXPECT_NEAR (y, transposed.process (x), 1.0e-5f) << i;
+        beforeLast = last;
+        last = x;
+    }
+    EXPECT_EQ (direct.x1, last);
+    EXPECT_EQ (direct.x2, beforeLast);
+    EXPECT_EQ (direct.y1, y);
+    EXPECT_EQ (direct.y2, yBefore);
+    direct.reset();
+    EXPECT_EQ (direct.process (0.0f, coeffs), 0.0f);
+}

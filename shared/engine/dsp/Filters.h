@@ -82,6 +82,25 @@ struct Biquad
     void reset() noexcept { s1 = s2 = 0.0f; }
 };
 
+// Biquad in direct form I, for designs that keep the input and output
+// histories and may change coefficients between blocks:
+//   y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2
+struct BiquadDf1
+{
+    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+
+    float process (float x, const BiquadCoeffs& c) noexcept
+    {
+        const float y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+    void reset() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
+};
+
 // Coefficient designers (computed in double, stored as float). w = 2 pi fc / fs.
 namespace design
 {
