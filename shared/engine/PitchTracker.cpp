@@ -177,6 +177,10 @@ void PitchTracker::process (const float* samples, int numSamples, double sampleR
             noteActive = true;
             unlock();
             period = 0.0f;
+            // The next crossing belongs to the new note: it only sets the
+            // phase (a candidate beyond the longest period is not stored), so
+            // no period is measured across the onset from the old note.
+            sinceCrossing = (float) longestPeriod + 1.0f;
             handoff.trackerValid.store (false, std::memory_order_release);
             if (mpmActive)
             {
