@@ -291,8 +291,8 @@ TEST (PitchDetector, ReturnsZeroWhenThereIsNothingToFind)
 
 namespace
 {
-// A prepared processor whose tuner thread is stopped, with the audio side
-// played by hand.
+// A prepared processor whose tuner thread is stopped: the test plays the
+// audio thread's part through processBlock and steps the loop by hand.
 struct TunerRig
 {
     TunerRig()
@@ -302,17 +302,20 @@ struct TunerRig
             ADD_FAILURE() << "preparation started no tuner thread";
         else
             p.tunerThread->stopThread (10000);
-        tracker.prepare();
     }
 
     VarnuProcessor::TunerThread& loop() { return *p.tunerThread; }
     TunerHandoff& handoff() { return p.tunerHandoff; }
     const TunerReading& reading() const { return p.tunerReading; }
 
-    // One block of the chain signal through the tracker front end.
+    // One stereo block with the guitar on channel 0.
     void feed (const float* x, int n)
     {
-        tracker.process (x, n, kRate, p.paramOn (ParamId::tuner_mpm_on) && p.tunerActive.load(), p.tunerHandoff);
+        buffer.setSize (2, n, false, false, true);
+        buffer.clear();
+        buffer.copyFrom (0, 0, x, n);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
     }
 
     // Plays the signal in 6 ms blocks with one tuner loop after each;
@@ -331,7 +334,7 @@ struct TunerRig
     void play (const std::vector<float>& x) { play (x, [] (int) {}); }
 
     VarnuProcessor p;
-    PitchTracker tracker;
+    juce::AudioBuffer<float> buffer { 2, kLoopSamples };
 };
 
 class TunerLoop : public ::testing::Test, public TunerRig
@@ -650,21 +653,25 @@ TEST (TunerThread, RunsBesideTheAudioThreadAndKeepsReading)
     VarnuProcessor p;
     p.prepareToPlay (kRate, 512);
     p.tunerActive = true;
-    PitchTracker tracker;
-    tracker.prepare();
-    const auto note = pluck (146.83, 1.5) + silence (0.2) + pluck (220.0, 1.5);
-    for (size_t i = 0; i + 128 <= note.size(); i += 128)
-        tracker.process (note.data() + i, 128, kRate, true, p.tunerHandoff);
-    (void) p.tunerReading.frequencyHz.load(); // the editor's side of the reading
-
     ASSERT_TRUE (p.isTunerThreadRunning());
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    const auto play = [&] (const std::vector<float>& x, bool stepAfterEachBlock) {
+        for (size_t i = 0; i + 128 <= x.size(); i += 128)
+        {
+            buffer.clear();
+            buffer.copyFrom (0, 0, x.data() + i, 128);
+            p.processBlock (buffer, midi);
+            (void) p.tunerReading.frequencyHz.load(); // the editor's side of the reading
+            if (stepAfterEachBlock && (i / 128) % 2 == 1)
+                p.tunerThread->step();
+        }
+    };
+    play (pluck (146.83, 1.5) + silence (0.2) + pluck (220.0, 1.0), false);
+
     p.tunerThread->stopThread (10000);
-    const auto more = pluck (220.0, 0.3);
-    for (size_t i = 0; i + kLoopSamples <= more.size(); i += kLoopSamples)
-    {
-        tracker.process (more.data() + i, kLoopSamples, kRate, true, p.tunerHandoff);
-        p.tunerThread->step();
-    }
+    play (pluck (220.0, 0.5), true);
     EXPECT_TRUE (p.tunerReading.valid.load());
     EXPECT_NEAR (centsBetween (p.tunerReading.frequencyHz.load(), 220.0), 0.0, 1.0);
     p.releaseResources();
