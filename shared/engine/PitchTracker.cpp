@@ -30,6 +30,14 @@ float followSmooth (float envelope, float a, float speed) noexcept
 {
     return std::max (envelope + (a - envelope) * speed, envelopeFloor);
 }
+
+// tanh in float, skipping the library call where its float result is exactly
+// +-1 (every |x| >= 9.0109; checked over all floats from 9.1 up): a played
+// note drives most samples that far, and the call is the tracker's main cost.
+float saturate (float x) noexcept
+{
+    return std::abs (x) >= 9.1f ? std::copysign (1.0f, x) : std::tanh (x);
+}
 } // namespace
 
 void PitchTracker::prepare() noexcept
@@ -155,73 +163,97 @@ void PitchTracker::process (const float* samples, int numSamples, double sampleR
     const std::int32_t lockoutLength = truncToInt (0.15 * fs);
     const double shortestPeriod = fs / 1500.0, longestPeriod = fs / 40.0;
 
+    // The per-sample state lives in locals for the loop: members would have
+    // to go back to memory at every ring store and library call.
+    auto dc = dcBlocker;
+    auto lp = lowPass;
+    const auto coeffs = lowPassCoeffs;
+    float peak = peakEnvelope, filtered = filteredEnvelope, fast = fastEnvelope, slow = slowEnvelope;
+    float previous = previousFiltered, since = sinceCrossing;
+    std::int32_t lockout = onsetLockout;
+    bool active = noteActive, arm = armed;
+    std::uint64_t count = handoff.writeCount;
+    auto* const ring = handoff.ring.data();
+
     for (int i = 0; i < n; ++i)
     {
         const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
 
-        const float y = dcBlocker.process (x, dcR);
-        handoff.ring[(size_t) (handoff.writeCount & (std::uint64_t) TunerHandoff::ringMask)].store (
-            y, std::memory_order_release);
-        ++handoff.writeCount;
+        const float y = dc.process (x, dcR);
+        ring[count & (std::uint64_t) TunerHandoff::ringMask].store (y, std::memory_order_release);
+        ++count;
 
         const float a = std::abs (y);
-        peakEnvelope = followPeak (peakEnvelope, a, release);
-        fastEnvelope = followSmooth (fastEnvelope, a, fastSpeed);
-        slowEnvelope = followSmooth (slowEnvelope, a, slowSpeed);
-        if (onsetLockout > 0)
-            --onsetLockout;
+        peak = followPeak (peak, a, release);
+        fast = followSmooth (fast, a, fastSpeed);
+        slow = followSmooth (slow, a, slowSpeed);
+        if (lockout > 0)
+            --lockout;
 
-        if (fastEnvelope > 0.0025f && fastEnvelope > 1.4f * slowEnvelope && onsetLockout == 0)
+        if (fast > 0.0025f && fast > 1.4f * slow && lockout == 0)
         {
-            onsetLockout = lockoutLength;
-            noteActive = true;
+            lockout = lockoutLength;
+            active = true;
             unlock();
             period = 0.0f;
             // The next crossing belongs to the new note: it only sets the
             // phase (a candidate beyond the longest period is not stored), so
             // no period is measured across the onset from the old note.
-            sinceCrossing = (float) longestPeriod + 1.0f;
+            since = (float) longestPeriod + 1.0f;
             handoff.trackerValid.store (false, std::memory_order_release);
             if (mpmActive)
             {
-                handoff.onsetPosition.store ((std::int64_t) handoff.writeCount, std::memory_order_release);
+                handoff.onsetPosition.store ((std::int64_t) count, std::memory_order_release);
                 handoff.mpmRequest.store (true, std::memory_order_release);
             }
         }
-        else if (noteActive && peakEnvelope < 0.0002f)
+        else if (active && peak < 0.0002f)
         {
-            noteActive = false;
+            active = false;
         }
 
-        const float f = lowPass.process (std::tanh (100.0f * y), lowPassCoeffs);
-        filteredEnvelope = followPeak (filteredEnvelope, std::abs (f), release);
+        const float f = lp.process (saturate (100.0f * y), coeffs);
+        filtered = followPeak (filtered, std::abs (f), release);
 
-        sinceCrossing += 1.0f;
+        since += 1.0f;
 
-        if (peakEnvelope >= (noteActive ? 0.0002f : 0.001f))
+        if (peak >= (active ? 0.0002f : 0.001f))
         {
-            if (f < std::min (-0.001f, -0.06f * filteredEnvelope))
-                armed = true;
-
-            const std::int32_t minimum = period > 0.0f ? truncToInt ((locked ? 0.87 : 0.8) * (double) period) : 30;
+            if (f < std::min (-0.001f, -0.06f * filtered))
+                arm = true;
 
             // An upward crossing after a clear negative swing.
-            if (armed && previousFiltered <= 0.0f && f > 0.0f)
+            if (arm && previous <= 0.0f && f > 0.0f)
             {
-                armed = false;
-                const float frac = -previousFiltered / (f - previousFiltered);
-                const float v = sinceCrossing - 1.0f + frac;
+                arm = false;
+                const std::int32_t minimum =
+                    period > 0.0f ? truncToInt ((locked ? 0.87 : 0.8) * (double) period) : 30;
+                const float frac = -previous / (f - previous);
+                const float v = since - 1.0f + frac;
                 if (v > (float) minimum)
                 {
-                    sinceCrossing = 1.0f - frac;
+                    since = 1.0f - frac;
                     if ((double) v >= shortestPeriod && (double) v <= longestPeriod)
                         acceptPeriod (v, fs, handoff);
                 }
             }
         }
 
-        previousFiltered = f;
+        previous = f;
     }
+
+    dcBlocker = dc;
+    lowPass = lp;
+    peakEnvelope = peak;
+    filteredEnvelope = filtered;
+    fastEnvelope = fast;
+    slowEnvelope = slow;
+    previousFiltered = previous;
+    sinceCrossing = since;
+    onsetLockout = lockout;
+    noteActive = active;
+    armed = arm;
+    handoff.writeCount = count;
 
     // No accepted crossing for 150 ms: the pitch is gone. The period ring
     // restarts from its first slot too, so the next note's median is built
