@@ -292,7 +292,7 @@ TEST (PitchDetector, ReturnsZeroWhenThereIsNothingToFind)
 namespace
 {
 // A prepared processor whose tuner thread is stopped: the test plays the
-// audio thread's part through processBlock and steps the loop by hand.
+// audio thread's side through processBlock and steps the loop by hand.
 struct TunerRig
 {
     TunerRig()
