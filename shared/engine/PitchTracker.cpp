@@ -33,7 +33,7 @@ float followSmooth (float envelope, float a, float speed) noexcept
 
 // tanh in float, skipping the library call where its float result is exactly
 // +-1 (every |x| >= 9.0109; checked over all floats from 9.1 up): a played
-// note drives most samples that far, and the call is the tracker's main cost.
+// note drives many samples that far, and the call is the tracker's main cost.
 float saturate (float x) noexcept
 {
     return std::abs (x) >= 9.1f ? std::copysign (1.0f, x) : std::tanh (x);
@@ -67,7 +67,8 @@ void PitchTracker::unlock() noexcept
 void PitchTracker::updateLowPass (double fs) noexcept
 {
     const double fc = period > 1.0f ? std::clamp (1.7 * fs / (double) period, 100.0, 800.0) : 1200.0;
-    if (! juce::exactlyEqual (fs, filterRate) || cutoff <= 0.0f || std::abs (fc - (double) cutoff) > 0.05 * (double) cutoff)
+    if (! juce::exactlyEqual (fs, filterRate) || cutoff <= 0.0f
+        || std::abs (fc - (double) cutoff) > 0.05 * (double) cutoff)
     {
         // Second-order Butterworth: alpha = sin w / 1.4142, i.e. Q = 0.7071.
         lowPassCoeffs = dsp::design::lowPass (fc, fs, 0.7071);
