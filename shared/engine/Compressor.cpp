@@ -161,18 +161,18 @@ void VarnuProcessor::processCompressor (float* samples, int numSamples, float sa
     c.sustain = param (ParamId::comp_sustain);
     c.type = (int) std::nearbyint (param (ParamId::comp_type));
     c.dbSmoothing = paramOn (ParamId::comp_db_smooth);
-    c.scHighPassHz = param (ParamId::comp_magic_sc_hp);
+    c.scHighPassHz = paramClamped (ParamId::comp_magic_sc_hp);
     c.scLowPassHz = param (ParamId::comp_sc_lp_freq);
-    c.preFreqHz = param (ParamId::comp_magic_pre_freq);
-    c.preDb = param (ParamId::comp_magic_pre_db);
-    c.postFreqHz = param (ParamId::comp_magic_post_freq);
-    c.postDb = param (ParamId::comp_magic_post_db);
-    c.kneeDb = param (ParamId::comp_magic_knee);
-    c.ratio = param (ParamId::comp_magic_ratio);
-    c.fastReleaseMs = param (ParamId::comp_magic_fast_rel);
-    c.slowReleaseMs = param (ParamId::comp_magic_slow_rel);
-    c.crest = param (ParamId::comp_magic_crest);
-    c.saturation = param (ParamId::comp_magic_sat);
+    c.preFreqHz = paramClamped (ParamId::comp_magic_pre_freq);
+    c.preDb = paramClamped (ParamId::comp_magic_pre_db);
+    c.postFreqHz = paramClamped (ParamId::comp_magic_post_freq);
+    c.postDb = paramClamped (ParamId::comp_magic_post_db);
+    c.kneeDb = paramClamped (ParamId::comp_magic_knee);
+    c.ratio = paramClamped (ParamId::comp_magic_ratio);
+    c.fastReleaseMs = paramClamped (ParamId::comp_magic_fast_rel);
+    c.slowReleaseMs = paramClamped (ParamId::comp_magic_slow_rel);
+    c.crest = paramClamped (ParamId::comp_magic_crest);
+    c.saturation = paramClamped (ParamId::comp_magic_sat);
 
     const float thresholdDb = compressorState.process (samples, numSamples, sampleRate, c, compOnOffSmoother);
 

@@ -8,7 +8,7 @@ void VarnuProcessor::pushDriveCircuitParams()
     layerCircuit.dirty = true;
 
     int latency = mainCircuit.getLatencySamples();
-    if ((int) std::nearbyint (param (ParamId::pro_topology)) == 1)
+    if ((int) std::nearbyint (paramClamped (ParamId::pro_topology)) == 1)
         latency += layerCircuit.getLatencySamples();
 
     if (latency != circuitLatency)

@@ -10,10 +10,13 @@ void InputBoost::prepare (double rate) noexcept
     fatCutCoeff = 1.0f - std::exp (-2136.283f / sampleRate);
     brightCoeff = 1.0f - std::exp (-31415.928f / sampleRate);
     dcCoeff = 1.0f - std::exp (-18.849556f / sampleRate);
-    lowCutState = fatCutState = brightState = dcState = 0.0f;
+    lowCut.reset();
+    fatCut.reset();
+    bright.reset();
+    dcBlock.reset();
 }
 
-void InputBoost::process (float* x, int n, float amount, bool bright, bool fat) noexcept
+void InputBoost::process (float* x, int n, float amount, bool brightOn, bool fat) noexcept
 {
     const float d = 1.0f + amount;
     const float k = 1.0f + 0.8f * amount;
@@ -22,30 +25,18 @@ void InputBoost::process (float* x, int n, float amount, bool bright, bool fat) 
 
     for (int i = 0; i < n; ++i)
     {
-        // Each one-pole high-pass: out = in - state, then the state follows.
-        float h = x[i] - lowCutState;
-        lowCutState += h * lowCutCoeff;
-
+        float h = lowCut.process (x[i], lowCutCoeff);
         if (! fat)
-        {
-            const float e = h - fatCutState;
-            fatCutState += e * fatCutCoeff;
-            h = e;
-        }
+            h = fatCut.process (h, fatCutCoeff);
 
+        // Asymmetric saturation: the offset is removed again so that 0 stays 0,
+        // and dividing by the drive keeps small signals at unity gain.
         float y = (std::tanh (d * h + 0.1f) - t1) / d;
 
-        if (bright)
-        {
-            const float b = y - brightState;
-            brightState += b * brightCoeff;
-            y += 0.778f * b;
-        }
+        if (brightOn)
+            y += 0.778f * bright.process (y, brightCoeff);
 
         const float z = (std::tanh (k * y + 0.05f) - t2) / k;
-
-        const float out = z - dcState;
-        dcState += out * dcCoeff;
-        x[i] = out;
+        x[i] = dcBlock.process (z, dcCoeff);
     }
 }

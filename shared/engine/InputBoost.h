@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/engine/dsp/Filters.h"
+
 // The studio boost: two low cuts, two gentle asymmetric saturation stages with
 // an optional treble lift between them, and a DC blocker.
 class InputBoost
@@ -18,11 +20,11 @@ public:
 private:
     float sampleRate = 44100.0f;
     float lowCutCoeff = 0.0f;
-    float lowCutState = 0.0f;
+    dsp::OnePoleHighPass lowCut;
     float fatCutCoeff = 0.0f;
-    float fatCutState = 0.0f;
+    dsp::OnePoleHighPass fatCut;
     float brightCoeff = 0.0f;
-    float brightState = 0.0f;
+    dsp::OnePoleHighPass bright;
     float dcCoeff = 0.0f;
-    float dcState = 0.0f;
+    dsp::OnePoleHighPass dcBlock;
 };

@@ -34,15 +34,12 @@ void VarnuProcessor::processInputStage (float* x, int n, float fs)
         const float fc = std::min (1200.0f + 18800.0f * std::pow (open, 1.5f), 0.49f * fs);
         const float c = 1.0f - std::exp (-2.0f * juce::MathConstants<float>::pi * fc / fs);
         for (int i = 0; i < n; ++i)
-        {
-            vgvLowpass += (x[i] - vgvLowpass) * c;
-            x[i] = vgvLowpass * gain;
-        }
+            x[i] = vgvLowpass.process (x[i], c) * gain;
     }
     else if (n > 0)
     {
         // Fully open: the low-pass follows so that turning down starts without a step.
-        vgvLowpass = x[n - 1];
+        vgvLowpass.reset (x[n - 1]);
     }
 
     // Studio boost.

@@ -10,7 +10,7 @@ void NoiseGateState::prepare() noexcept
     open = false;
     holdCounter = 0;
     softMix = 0.0f;
-    closeLowpass = 0.0f;
+    closeLowpass.reset();
     // A non-finite key would otherwise keep this state, and the gate shut, for
     // good; preparation always starts it clean.
     keyLowpass = 0.0f;
@@ -88,12 +88,11 @@ void NoiseGateState::process (float* x, const float* key, int n, float fs, float
         {
             const float cutoff = gain * 12000.0f + 6000.0f;
             const float c = std::min (0.99f, twoPiOverFs * cutoff);
-            closeLowpass += (y - closeLowpass) * c;
-            y = (1.0f - softMix) * y + softMix * closeLowpass;
+            y = (1.0f - softMix) * y + softMix * closeLowpass.process (y, c);
         }
         else
         {
-            closeLowpass = y;
+            closeLowpass.reset (y); // follows, so the soft mode starts without a step
         }
 
         x[i] = y;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/engine/dsp/Filters.h"
+
 #include <cstdint>
 
 // The noise gate. It listens to the signal as it left the input stage (the
@@ -13,7 +15,7 @@ struct NoiseGateState
     std::int32_t holdCounter = 0;
     float keyLowpass = 0.0f;
     float softMix = 0.0f;
-    float closeLowpass = 0.0f;
+    dsp::OnePole closeLowpass;
 
     // Back to the state of a fresh gate before audio starts.
     void prepare() noexcept;

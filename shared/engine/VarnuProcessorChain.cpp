@@ -61,7 +61,9 @@ void VarnuProcessor::copyChainToChannels (juce::AudioBuffer<float>& buffer, cons
 void VarnuProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const double fs = usableSampleRate (sampleRate);
-    const int maxBlock = std::max (0, maximumExpectedSamplesPerBlock);
+    // Storage is reserved for blocks up to 65536 samples; a host that promises
+    // more still gets longer blocks processed, the buffers growing when one arrives.
+    const int maxBlock = std::clamp (maximumExpectedSamplesPerBlock, 0, 1 << 16);
 
     currentSampleRate = fs;
     circuitRateCap = ampRateCap = rateCapFor (fs);
@@ -71,7 +73,7 @@ void VarnuProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
     layerParallelBuffer.setSize (1, maxBlock);
 
     parMixSmoother.reset (rampSamples (0.02, fs));
-    parMixSmoother.setCurrentAndTargetValue (param (ParamId::pro_par_mix));
+    parMixSmoother.setCurrentAndTargetValue (paramClamped (ParamId::pro_par_mix));
 
     circuitLatency = -1;
     lastReportedLatency = -1;
@@ -133,10 +135,10 @@ void VarnuProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
     outputLimiter.resetGains();
 
     ampModel.prepare (fs, maxBlock);
-    const int powerCurve = (int) std::nearbyint (param (ParamId::amp_nl_curve_power));
+    const int powerCurve = (int) std::nearbyint (paramClamped (ParamId::amp_nl_curve_power));
     if (powerCurve >= 1 && powerCurve <= 4)
         ampModel.prebuildPowerTable (powerCurve,
-                                     (int) (std::clamp (param (ParamId::amp_pentode_vsg), 200.0f, 300.0f) + 0.5f));
+                                     (int) (std::clamp (paramClamped (ParamId::amp_pentode_vsg), 200.0f, 300.0f) + 0.5f));
 }
 
 void VarnuProcessor::releaseResources()
@@ -209,10 +211,10 @@ void VarnuProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     // Drive section, crossfaded against the dry signal while it fades in or out.
     {
-        const int topology = (int) std::nearbyint (param (ParamId::pro_topology));
-        const float trimGain = juce::Decibels::decibelsToGain (param (ParamId::pro_inter_trim_db), -100.0f);
-        const float layerGain = juce::Decibels::decibelsToGain (param (ParamId::pro_layer_level_db), -100.0f);
-        parMixSmoother.setTargetValue (param (ParamId::pro_par_mix));
+        const int topology = (int) std::nearbyint (paramClamped (ParamId::pro_topology));
+        const float trimGain = juce::Decibels::decibelsToGain (paramClamped (ParamId::pro_inter_trim_db), -100.0f);
+        const float layerGain = juce::Decibels::decibelsToGain (paramClamped (ParamId::pro_layer_level_db), -100.0f);
+        parMixSmoother.setTargetValue (paramClamped (ParamId::pro_par_mix));
 
         if (driveOnOffSmoother.isSmoothing())
         {

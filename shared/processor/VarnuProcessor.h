@@ -226,7 +226,7 @@ public:
     AmpResetState ampResetState;
     CompressorState compressorState;
     NoiseGateState noiseGateState;
-    float vgvLowpass = 0.0f;
+    dsp::OnePole vgvLowpass;
     std::array<dsp::TptSvf, 8> hpSections {};
     OutputEqState outputEqState;
     dsp::TptSvf hpShoulderState;

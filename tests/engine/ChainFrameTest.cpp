@@ -322,3 +322,29 @@ TEST (ChainFrame, CompressorPositionFollowsChainCompFirst)
     EXPECT_GT (detectorDb (true), -40.0f);
     EXPECT_LT (detectorDb (false), -70.0f);
 }
+
+TEST (ChainFrame, LevelDetectorHoldsItsPeakThenReleases)
+{
+    const float fs = 48000.0f;
+    const float msCoeff = 1.0f - std::exp (-1.0f / (0.3f * fs));
+    const float releaseCoeff = 1.0f - std::exp (-1.0f / (2.0f * fs));
+    const auto hold = (std::int32_t) (1.5f * fs);
+
+    LevelDetector meter;
+    const float one = 1.0f;
+    meter.process (&one, 1, msCoeff, releaseCoeff, hold);
+    EXPECT_EQ (meter.peak, 1.0f);
+    EXPECT_EQ (meter.holdCounter, hold);
+
+    std::vector<float> silence ((size_t) hold, 0.0f);
+    meter.process (silence.data(), hold, msCoeff, releaseCoeff, hold);
+    EXPECT_EQ (meter.peak, 1.0f); // held for 1.5 s
+    meter.process (silence.data(), 96000 > hold ? hold : 96000, msCoeff, releaseCoeff, hold);
+    EXPECT_NEAR (meter.peak, std::exp (-1.5f / 2.0f), 0.01f); // then a 2 s release
+
+    // The mean square of a steady level settles with a 300 ms time constant.
+    LevelDetector steady;
+    std::vector<float> half (14400, 0.5f);
+    steady.process (half.data(), (int) half.size(), msCoeff, releaseCoeff, hold);
+    EXPECT_NEAR (steady.meanSquare, 0.25f * (1.0f - std::exp (-1.0f)), 1.0e-3f);
+}

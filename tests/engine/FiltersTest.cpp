@@ -66,6 +66,29 @@ TEST (Filters, StateVariableSectionsSplitTheSignal)
     EXPECT_NEAR (y, 1.0f, 1.0e-4f);
 }
 
+TEST (Filters, OnePoleHighPassTakesTheOutputBeforeTheStateMoves)
+{
+    dsp::OnePoleHighPass hp;
+    EXPECT_EQ (hp.process (1.0f, 0.25f), 1.0f); // the first output sees the empty state
+    EXPECT_EQ (hp.s, 0.25f);
+    EXPECT_EQ (hp.process (1.0f, 0.25f), 0.75f);
+
+    // (1 - z^-1) / (1 - (1 - c) z^-1): no DC, 2 / (2 - c) at Nyquist.
+    const double fs = 48000.0;
+    const float c = dsp::onePoleCoeff (100.0, fs);
+    dsp::OnePoleHighPass dc, top;
+    float y = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+        y = dc.process (1.0f, c);
+    EXPECT_NEAR (y, 0.0f, 1.0e-5f);
+    const double quarter = 20.0 * std::log10 (std::sqrt (2.0) / std::hypot (1.0, 1.0 - c)); // fs / 4
+    EXPECT_NEAR (measuredGainDb ([&] (float x) { return top.process (x, c); }, 12000.0, fs), quarter, 0.01);
+    float alternating = 0.0f;
+    for (int i = 0; i < 4800; ++i)
+        alternating = top.process (i % 2 == 0 ? 1.0f : -1.0f, c);
+    EXPECT_NEAR (std::abs (alternating), 2.0f / (2.0f - c), 1.0e-4f);
+}
+
 TEST (Filters, GuardedBiquadRecoversFromNonFiniteState)
 {
     dsp::Biquad b { dsp::design::lowPass (1000, 48000, 0.7) };

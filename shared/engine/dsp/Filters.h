@@ -31,6 +31,21 @@ struct OnePole
     void reset (float value = 0.0f) noexcept { y = value; }
 };
 
+// out = x - s; s += c out: the input minus a one-pole low-pass of itself, the
+// state updated after the output is taken.
+struct OnePoleHighPass
+{
+    float s = 0.0f;
+
+    float process (float x, float c) noexcept
+    {
+        const float out = x - s;
+        s += out * c;
+        return out;
+    }
+    void reset() noexcept { s = 0.0f; }
+};
+
 // y = x - x1 + R y1: the classic DC blocker.
 struct DcBlocker
 {
