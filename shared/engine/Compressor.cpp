@@ -105,7 +105,8 @@ float CompressorState::process (float* x, int n, float fs, const CompressorContr
                 staticDb = -slope * over;
         }
 
-        const float staticGain = std::pow (10.0f, staticDb / 20.0f);
+        // K is never positive; without reduction the power is exactly 1, so skip it.
+        const float staticGain = staticDb < 0.0f ? std::pow (10.0f, staticDb / 20.0f) : 1.0f;
         const float reduction = 1.0f - staticGain;
 
         if (dbMode)
