@@ -7,7 +7,7 @@
 
 void LevelMeter::setLevels (float newRms, float newPeak)
 {
-    if (newRms == rms && newPeak == peak)
+    if (juce::exactlyEqual (newRms, rms) && juce::exactlyEqual (newPeak, peak))
         return;
 
     rms = newRms;
@@ -26,7 +26,7 @@ void LevelMeter::setAccentColour (juce::Colour newAccent)
 
 void LevelMeter::setTargetBand (float lowDb, float highDb)
 {
-    if (lowDb == targetLowDb && highDb == targetHighDb)
+    if (juce::exactlyEqual (lowDb, targetLowDb) && juce::exactlyEqual (highDb, targetHighDb))
         return;
 
     targetLowDb = lowDb;

@@ -373,8 +373,12 @@ TEST_F (PadFixture, MicrophoneCirclesStayInsideTheSquare)
 
     for (int y = 0; y < pad.getHeight(); ++y)
         for (int x = 0; x < pad.getWidth(); ++x)
+        {
             if (! sq.expanded (1.0f).contains ((float) x + 0.5f, (float) y + 0.5f))
+            {
                 ASSERT_EQ (plain.getPixelAt (x, y), mic.getPixelAt (x, y)) << x << "," << y;
+            }
+        }
 }
 
 TEST_F (PadFixture, ThemeAndBreathingChangeThePaintingNotTheState)

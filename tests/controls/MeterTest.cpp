@@ -78,7 +78,9 @@ TEST_F (MeterFixture, ReductionDepthAndColourBands)
         {
             EXPECT_TRUE (near (image.getPixelAt (12, (int) (16.0f + L / 2.0f)), track.overlaidWith (c.colour)));
             if (L < Ht - 4.0f)
+            {
                 EXPECT_EQ (image.getPixelAt (12, (int) (16.0f + L) + 2), track) << "the bar stops at its depth";
+            }
         }
         else
         {
