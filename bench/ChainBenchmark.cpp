@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "shared/engine/AmpModel.h"
+#include "shared/engine/AmpParams.h"
 #include "shared/processor/VarnuProcessor.h"
 #include "tests/support/ChainSetups.h"
 
@@ -78,6 +80,63 @@ void BM_ProcessBlock (benchmark::State& state)
     p.releaseResources();
 }
 } // namespace
+
+// The amplifier alone, on the parameter record processBlock would fill:
+// voicing 0 or 3 (curve 4 at 350 V, seven Newton iterations), at each
+// oversampling setting (0 none, 1 2x, 2 4x, 3 8x), channel 1 or 2.
+void BM_AmpModel (benchmark::State& state)
+{
+    const int blockSize = 64;
+    const int oversampling = (int) state.range (0);
+    const int voicing = (int) state.range (1);
+    const int channel = (int) state.range (2);
+
+    VarnuProcessor p;
+    p.applyAmpVoicing (voicing, false);
+    p.setParameterValue (ParamId::amp_oversample, (float) oversampling);
+    p.setParameterValue (ParamId::amp_channel, (float) channel);
+    p.ampRateCap = 3;
+    AmpParams params;
+    fillAmpParams (p, params);
+
+    AmpModel amp;
+    amp.prepare (kSampleRate, blockSize);
+    amp.prebuildPowerTable (params.powerCurve, params.pentodeVsg);
+    juce::SmoothedValue<float> onOff;
+    onOff.reset ((int) (0.015 * kSampleRate));
+    onOff.setCurrentAndTargetValue (1.0f);
+
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    size_t t = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        fillGuitar (buffer, t);
+        amp.process (buffer.getWritePointer (0), blockSize, params, onOff, true);
+    }
+
+    for (auto _ : state)
+    {
+        fillGuitar (buffer, t);
+        amp.process (buffer.getWritePointer (0), blockSize, params, onOff, true);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const double audioSeconds = (double) state.iterations() * blockSize / kSampleRate;
+    state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK (BM_AmpModel)
+    ->ArgNames ({ "os", "voicing", "channel" })
+    ->Args ({ 0, 0, 0 })
+    ->Args ({ 1, 0, 0 })
+    ->Args ({ 2, 0, 0 })
+    ->Args ({ 3, 0, 0 })
+    ->Args ({ 0, 3, 0 })
+    ->Args ({ 1, 3, 0 })
+    ->Args ({ 2, 3, 0 })
+    ->Args ({ 3, 3, 0 })
+    ->Args ({ 3, 3, 1 })
+    ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (BM_ProcessBlock)
     ->ArgNames ({ "block", "allOn" })

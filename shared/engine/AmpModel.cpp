@@ -1,25 +1,821 @@
 #include "shared/engine/AmpModel.h"
 
-void AmpModel::prepare (double sampleRate, int maxBlock)
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace
 {
-    (void) sampleRate;
-    (void) maxBlock;
+constexpr float kSvfButterworthK = 1.41442716f;
+constexpr float kToneStackK = 0.707213581f;
+
+inline bool finite (float x) noexcept { return std::isfinite (x); }
+
+// Soft knee above a threshold: t + w tanh((v - t) / w).
+inline float softAbove (float v, float threshold, float width) noexcept
+{
+    return threshold + width * std::tanh ((v - threshold) / width);
+}
+
+// The feedback biquad's output for x from its stored states, leaving them
+// untouched (a non-finite state reads as 0).
+inline float peekGuarded (const dsp::Biquad& b, float x) noexcept
+{
+    return b.c.b0 * x + (finite (b.s1) ? b.s1 : 0.0f);
+}
+
+// Channel-2 preamp cascade: one row per voicing, the last for "extreme".
+struct Channel2Voicing
+{
+    int stages;
+    float stageGain, interStage, firstHpHz, laterHpHz, lowPassHz, outputLevel, alternatingBias;
+    int extraBiasStage; // -1: none
+    float extraBias;
+};
+
+constexpr Channel2Voicing kChannel2Voicings[5] = {
+    { 2, 1.3f, 1.0f, 90.0f, 90.0f, 8500.0f, 0.95f, 0.0f, -1, 0.0f },     // 0 Black
+    { 3, 3.0f, 0.8f, 35.0f, 35.0f, 11000.0f, 0.55f, 0.05f, -1, 0.0f },   // 1 Thirty
+    { 4, 7.0f, 0.3f, 120.0f, 55.0f, 6500.0f, 0.85f, 0.06f, 2, 0.15f },   // 2 Plexi
+    { 6, 10.0f, 0.25f, 140.0f, 50.0f, 5800.0f, 0.5f, 0.06f, 3, 0.3f },   // 3 Modern
+    { 6, 7.0f, 1.0f, 150.0f, 60.0f, 5500.0f, 0.45f, 0.0f, -1, 0.0f },    // extreme
+};
+constexpr float kChannel2StageMultipliers[6] = { 1.0f, 1.25f, 0.85f, 0.9f, 0.8f, 0.8f };
+
+// By voicing 0..3.
+constexpr float kInputHpHz[4] = { 50.0f, 65.0f, 75.0f, 85.0f };
+constexpr float kBrightByVoicing[4] = { 2.0f, 1.7f, 0.7f, 0.3f };
+constexpr float kMidScoopDb[4] = { -8.0f, -4.0f, -2.0f, -1.0f };
+constexpr float kOtMemoryByVoicing[4] = { 0.08f, 0.16f, 0.4f, 0.36f };
+constexpr float kPrePiHpHz[4] = { 120.0f, 90.0f, 70.0f, 50.0f };
+
+// Presence / depth share of the feedback that stays: 1 at 0, 10^-1.2 at 1.
+float feedbackShare (float amount) noexcept
+{
+    const float floor = std::pow (10.0f, -1.2f);
+    return std::clamp (1.0f - (1.0f - floor) * std::clamp (amount, 0.0f, 1.0f), floor, 1.0f);
+}
+} // namespace
+
+//==============================================================================
+struct AmpModel::Coefficients
+{
+    int voicing = 0;
+
+    float inputHp = 0.0f;
+    float excursionAttack = 0.0f, excursionRelease = 0.0f;
+
+    // classic preamp
+    float preampGain = 1.0f, amount[3] {}, stageGain[3] {};
+    float bright = 0.0f, brightPole = 0.0f;
+    float coupling = 0.0f, stageLp = 0.0f, millerAttack = 0.0f, millerRelease = 0.0f;
+    int millerMode = 0;
+    const TubeTable* stageTables[3] {}; // per classic stage, null for the polynomial shape
+    float (*stageCurves[3]) (float) {};
+    bool stageIsTube[3] {};
+
+    // channel-2 preamp
+    const Channel2Voicing* ch2 = nullptr;
+    bool ch2Extreme = false;
+    float ch2InputGain = 1.0f, ch2StageGain = 1.0f, ch2FirstHp = 0.0f, ch2LaterHp = 0.0f, ch2Lp = 0.0f;
+
+    float g180 = 0.0f, g2800 = 0.0f, bassGain = 1.0f, midGain = 1.0f, trebleGain = 1.0f;
+    float dcPole = 0.0f;
+    float bloomAttack = 0.0f, bloomRelease = 0.0f, g90 = 0.0f, g3000 = 0.0f, bloomLift = 0.0f;
+    float gPrePower = 0.0f, cutGain = 1.0f, cutGainInverse = 1.0f;
+    float drive = 1.0f, sagAttack = 0.0f, sagRelease = 0.0f;
+    float springStiffness = 0.0f, springDamping = 0.0f, invRate = 0.0f;
+    float prePiHp = 0.0f;
+
+    // feedback
+    float nfbLp = 0.0f, feedbackGain = 0.0f, hfRolloff = 0.0f;
+    bool presenceOn = false, depthOn = false, reactiveOn = false;
+    float presenceLp = 0.0f, presenceShare = 1.0f, depthLp = 0.0f, depthShare = 1.0f;
+    int iterations = 1;
+
+    // power stage
+    float imbalancePositive = 1.0f, imbalanceNegative = 1.0f;
+    float asymPositive = 1.0f, asymNegative = 1.0f;
+
+    float hystDeriv = 0.0f, hystLevel = 0.0f;
+    float otMemory = 0.0f, otHpPole = 0.0f, otLp = 0.0f;
+};
+
+//==============================================================================
+AmpModel::AmpModel()
+{
+    // Build the fixed curves' tables here, off the audio thread.
+    for (auto which : { TriodeTable::stageBiased, TriodeTable::pair, TriodeTable::mu60, TriodeTable::mu44,
+                        TriodeTable::stage })
+        staticTubeTable (which);
+}
+
+AmpModel::~AmpModel() = default;
+
+void AmpModel::prepare (double newSampleRate, int maxBlock)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    maxBlockSize = std::max (1, maxBlock);
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        oversamplers[i] = std::make_unique<juce::dsp::Oversampling<float>> (
+            1, i + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+        oversamplers[i]->initProcessing ((size_t) maxBlockSize);
+    }
+    workBuffer.setSize (1, maxBlockSize);
     reset();
 }
 
-void AmpModel::reset() {}
+void AmpModel::reset()
+{
+    state = State();
+    for (auto& os : oversamplers)
+        if (os != nullptr)
+            os->reset();
+}
+
+void AmpModel::prebuildPowerTable (int powerCurve, float pentodeVsg)
+{
+    const int volts = PowerTableCache::lookupVolts (pentodeVsg);
+    if (powerCurve >= 1 && powerCurve <= 4 && volts >= 0)
+        powerTableCache.get (powerCurve, volts);
+}
+
+//==============================================================================
+void AmpModel::computeCoefficients (const AmpParams& p, double r, Coefficients& c) noexcept
+{
+    const auto g = [r] (double f) { return (float) std::tan (dsp::pi * f / r); };
+    const auto cf = [r] (double f) { return dsp::onePoleCoeff (f, r); };
+    const auto ms = [r] (double t) { return dsp::timeConstantCoeff (t, r); };
+
+    const int v = std::clamp (p.voicing, 0, 3);
+    c.voicing = v;
+
+    c.inputHp = p.inputHp ? cf (kInputHpHz[v]) : 0.0f;
+    c.excursionAttack = 1.0f - ms (p.slowExcursionAttack ? 0.025 : 0.005);
+    c.excursionRelease = 1.0f - ms (0.2);
+
+    // Classic preamp.
+    const float gain = p.preampGain;
+    c.preampGain = gain * gain * 15.0f + 1.0f;
+    const float a0 = std::max (0.0f, (gain - 0.25f) / 0.75f);
+    const float a = a0 * a0;
+    c.amount[0] = 0.3f * a;
+    c.amount[1] = 0.6f * a;
+    c.amount[2] = a;
+    c.stageGain[0] = 1.0f;
+    c.stageGain[1] = 0.3f * gain + 0.8f;
+    c.stageGain[2] = 0.3f * gain + 0.7f;
+    c.bright = p.brightCap ? std::max (0.0f, 1.0f - gain / 0.7f) * 0.35f * kBrightByVoicing[v] : 0.0f;
+    c.brightPole = (float) std::exp (-2.0 * dsp::pi * 2200.0 / r);
+    c.coupling = g (100.0);
+    c.stageLp = cf (7000.0);
+    c.millerAttack = 1.0f - ms (0.001);
+    c.millerRelease = 1.0f - ms (0.08);
+    c.millerMode = std::clamp (p.millerMode, 0, 2);
+    for (int i = 0; i < 3; ++i)
+    {
+        const int curve = (i == 0 && p.firstStageCurve != 0) ? p.firstStageCurve + 100 : p.preCurve;
+        c.stageIsTube[i] = true;
+        if (curve == 1)
+        {
+            c.stageCurves[i] = triodeStageCurve;
+            c.stageTables[i] = &staticTubeTable (TriodeTable::stage);
+        }
+        else if (curve == 101)
+        {
+            c.stageCurves[i] = triodeCurveMu44;
+            c.stageTables[i] = &staticTubeTable (TriodeTable::mu44);
+        }
+        else if (curve == 102)
+        {
+            c.stageCurves[i] = triodeCurveMu60;
+            c.stageTables[i] = &staticTubeTable (TriodeTable::mu60);
+        }
+        else
+        {
+            c.stageIsTube[i] = false;
+        }
+    }
+
+    // Channel-2 preamp.
+    c.ch2 = &kChannel2Voicings[p.ch2Extreme ? 4 : v];
+    c.ch2Extreme = p.ch2Extreme;
+    {
+        const float t = std::clamp (gain, 0.0f, 1.0f);
+        c.ch2InputGain = 4.0f * t + 1.5f;
+        c.ch2StageGain = (0.7f * t + 0.3f) * (c.ch2->stageGain - 1.0f) + 1.0f;
+        c.ch2FirstHp = cf (c.ch2->firstHpHz);
+        c.ch2LaterHp = cf (c.ch2->laterHpHz);
+        c.ch2Lp = cf (c.ch2->lowPassHz);
+    }
+
+    // Tone stack.
+    c.g180 = g (180.0);
+    c.g2800 = g (2800.0);
+    c.bassGain = (float) std::pow (10.0, ((p.bass - 0.5f) * 36.0f + 3.0f) / 20.0);
+    c.midGain = (float) std::pow (10.0, ((p.mid - 0.5f) * 28.0f - 8.0f) / 20.0);
+    c.trebleGain = (float) std::pow (10.0, ((p.treble - 0.5f) * 36.0f + 3.0f) / 20.0);
+
+    const double dcHz = p.dcBlockHz > 1.0f ? (double) p.dcBlockHz : 1.0;
+    c.dcPole = (float) std::max (0.0, 1.0 - 2.0 * dsp::pi * dcHz / r);
+
+    if (p.midScoop)
+        state.midScoop.c = dsp::design::peaking (450.0, r, 0.7, kMidScoopDb[v]);
+
+    c.bloomAttack = ms (0.005);
+    c.bloomRelease = ms (0.2);
+    c.g90 = g (90.0);
+    c.g3000 = g (3000.0);
+    c.bloomLift = (float) (std::pow (10.0, 0.15) - 1.0);
+
+    c.gPrePower = g (p.prePowerHpfHz);
+    c.cutGain = (float) std::pow (10.0, -p.prePowerCutDb / 20.0);
+    c.cutGainInverse = (float) std::pow (10.0, p.prePowerCutDb / 20.0);
+
+    c.drive = 4.0f * p.powerDrive + 1.0f;
+    c.sagAttack = ms (p.sagAttackMs / 1000.0);
+    c.sagRelease = ms (p.sagReleaseMs / 1000.0);
+    c.springStiffness = (float) ((10.0 * dsp::pi) * (10.0 * dsp::pi));
+    c.springDamping = (float) (6.0 * dsp::pi);
+    c.invRate = (float) (1.0 / r);
+    c.prePiHp = p.prePiHpf ? cf (kPrePiHpHz[v]) : 0.0f;
+
+    // Feedback.
+    c.nfbLp = cf (p.nfbLpfHz);
+    c.feedbackGain = p.nfbAmount * std::max (0.0f, 1.0f - p.powerDrive);
+    c.hfRolloff = p.nfbHfRolloff ? cf (8000.0) : 0.0f;
+    c.presenceOn = p.presence > 0.001f;
+    c.presenceLp = cf (1000.0);
+    c.presenceShare = feedbackShare (p.presence);
+    c.depthOn = p.depth > 0.001f;
+    c.depthLp = cf (200.0);
+    c.depthShare = feedbackShare (p.depth);
+    c.reactiveOn = p.reactiveLoadOn && std::abs (p.reactiveLoadDepthDb) > 0.05f;
+    if (c.reactiveOn)
+        state.reactiveLoad.c = dsp::design::peaking (std::clamp ((double) p.reactiveLoadHz, 20.0, 0.45 * r), r,
+                                                     std::clamp ((double) p.reactiveLoadQ, 0.1, 16.0),
+                                                     p.reactiveLoadDepthDb);
+    c.iterations = std::clamp (p.nfbIterations, 1, 8);
+
+    const float imbalance = p.ltpImbalanceByVoicing[v];
+    c.imbalancePositive = 1.0f + imbalance;
+    c.imbalanceNegative = 1.0f - imbalance;
+    c.asymPositive = 1.0f + p.ptAsymmetry;
+    c.asymNegative = 1.0f - p.ptAsymmetry;
+
+    c.hystDeriv = cf (2000.0);
+    c.hystLevel = cf (200.0);
+    c.otMemory = p.otMagneticMemory ? kOtMemoryByVoicing[v] : 0.0f;
+    c.otHpPole = (float) std::exp (-2.0 * dsp::pi * p.otHpfHz / r);
+    c.otLp = cf (p.otLpfHz);
+    if (p.otLeakage)
+        state.otLeakage.c = dsp::design::peaking (std::min (0.45 * r, 11000.0), r, 2.0, 6.0);
+
+    // The power table is only ever looked up here; a missing one means the
+    // curve is evaluated directly for this block.
+    powerTable = nullptr;
+    if (p.pentodeAdaa && p.powerCurve >= 1 && p.powerCurve <= 4)
+        if (const int volts = PowerTableCache::lookupVolts (p.pentodeVsg); volts >= 0)
+            powerTable = powerTableCache.find (p.powerCurve, volts);
+
+    cabinetCoefficients (p, r);
+}
+
+//==============================================================================
+float AmpModel::classicPreamp (float s, const AmpParams& p, const Coefficients& c) noexcept
+{
+    auto& st = state;
+    const float x = s * c.preampGain;
+    st.brightLp = (1.0f - c.brightPole) * x + c.brightPole * st.brightLp;
+    float o = x + (x - st.brightLp) * c.bright;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        float v = st.coupling[i].process (o, c.coupling, kSvfButterworthK).high;
+        v = v * c.stageGain[i];
+        if (v > 0.8f)
+            v = softAbove (v, 0.8f, 0.15f);
+
+        const float amount = c.amount[i];
+        float w;
+        if (c.stageIsTube[i])
+        {
+            w = p.ampAdaa ? adaaEvaluate (c.stageCurves[i], *c.stageTables[i], v, st.preampX1[i])
+                          : c.stageCurves[i] (v);
+            if (p.legacyDc)
+                w -= 0.02f * amount;
+        }
+        else
+        {
+            if (v >= 0.0f)
+            {
+                const float A = v / (0.6f * std::abs (v) + 1.0f);
+                w = A + 0.12f * A * A;
+            }
+            else
+            {
+                const float B = v / (1.4f * std::abs (v) + 1.0f);
+                w = B + 0.05f * B * B;
+            }
+            w -= 0.02f * amount;
+        }
+        const float y = (1.0f - amount) * v + amount * w;
+
+        float beta = c.stageLp;
+        if (c.millerMode != 0)
+        {
+            const float ay = std::abs (y);
+            float& env = st.millerEnv[i];
+            env += (ay - env) * (ay > env ? c.millerAttack : c.millerRelease);
+            const float e = std::min (env, 1.0f);
+            beta = c.millerMode == 1 ? c.stageLp / (0.5f * e + 1.0f) : c.stageLp / std::max (0.5f, 1.0f - 0.25f * e);
+        }
+        st.preampLp[i] += (y - st.preampLp[i]) * beta;
+        o = st.preampLp[i];
+    }
+    return o;
+}
+
+float AmpModel::preampChain (float s, const Coefficients& c) noexcept
+{
+    auto& st = state;
+    const auto& v = *c.ch2;
+    const auto& table = staticTubeTable (TriodeTable::stage);
+    float w = c.ch2InputGain * s;
+
+    for (int i = 0; i < v.stages; ++i)
+    {
+        st.ch2Hp[i] += (w - st.ch2Hp[i]) * (i == 0 ? c.ch2FirstHp : c.ch2LaterHp);
+        const float d = w - st.ch2Hp[i];
+        float f = d * c.ch2StageGain * kChannel2StageMultipliers[i]
+                + ((i & 1) == 0 ? v.alternatingBias : -v.alternatingBias);
+        if (i == v.extraBiasStage)
+            f += v.extraBias;
+        if (! c.ch2Extreme && f > 0.8f)
+            f = softAbove (f, 0.8f, 0.15f);
+        const float y = adaaEvaluate (triodeStageCurve, table, f, st.ch2X1[i]);
+        st.ch2Lp[i] += (y - st.ch2Lp[i]) * c.ch2Lp;
+        w = st.ch2Lp[i];
+        if (i < v.stages - 1)
+            w *= v.interStage;
+    }
+    return w * v.outputLevel;
+}
+
+float AmpModel::powerStage (float u, float sagGain, float piBias, const AmpParams& p,
+                            const Coefficients& c) noexcept
+{
+    auto& st = state;
+    float a = u * c.drive * p.piDrive * sagGain;
+    if (p.powerGridClamp && a > 0.8f)
+        a = softAbove (a, 0.8f, 0.15f);
+
+    float e;
+    if (p.piCurve == 1)
+    {
+        const float in = a + 0.5f * piBias;
+        e = p.ampAdaa ? adaaEvaluate (triodePairCurve, staticTubeTable (TriodeTable::pair), in, st.piX1)
+                      : triodePairCurve (in);
+    }
+    else if (p.piCurve == 2)
+    {
+        const float in = a + 0.5f * piBias;
+        e = p.ampAdaa ? adaaEvaluate (triodeStageBiased, staticTubeTable (TriodeTable::stageBiased), in, st.piX1)
+                      : triodeStageBiased (in);
+    }
+    else
+    {
+        e = std::tanh (a + piBias) - std::tanh (piBias);
+    }
+
+    if (p.ltpImbalance)
+        e = e > 0.0f ? e * c.imbalancePositive : e * c.imbalanceNegative;
+
+    if (p.microCrossover)
+    {
+        const float f = std::exp (-400.0f * std::abs (e));
+        e = 0.15f * (1.0f - f) * e + 0.85f * e;
+    }
+
+    float g = p.powerTubeDrive * (e > 0.0f ? c.asymPositive : c.asymNegative) * e;
+    if (p.powerGridClamp && g > 1.0f)
+        g = softAbove (g, 1.0f, 0.2f);
+
+    if (p.powerCurve >= 1 && p.powerCurve <= 4)
+    {
+        if (p.pentodeAdaa && powerTable != nullptr)
+            return adaaPowerCurve (p.powerCurve, p.pentodeVsg, *powerTable, g, st.powerX1);
+        return pentodePairCurve (p.powerCurve, g, p.pentodeVsg);
+    }
+    return p.character * g / std::sqrt (g * g + 1.0f) + (1.0f - p.character) * std::tanh (g);
+}
+
+float AmpModel::feedbackTrial (float y, const AmpParams& p, const Coefficients& c) const noexcept
+{
+    const auto& st = state;
+    float v = y;
+    if (p.nfbHfRolloff)
+        v = st.nfbHfState + (y - st.nfbHfState) * c.hfRolloff;
+    if (c.reactiveOn)
+        v = peekGuarded (st.reactiveLoad, v);
+    if (c.presenceOn)
+    {
+        const float w = st.presenceLp + (v - st.presenceLp) * c.presenceLp;
+        v = w + (v - w) * c.presenceShare;
+    }
+    if (c.depthOn)
+    {
+        const float w = st.depthLp + (v - st.depthLp) * c.depthLp;
+        v = c.depthShare * w + (v - w);
+    }
+    return (st.nfbLp + (v - st.nfbLp) * c.nfbLp) * c.feedbackGain;
+}
+
+void AmpModel::updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept
+{
+    auto& st = state;
+    float v = y;
+    if (p.nfbHfRolloff)
+    {
+        st.nfbHfState = st.nfbHfState + (y - st.nfbHfState) * c.hfRolloff;
+        v = st.nfbHfState;
+    }
+    if (c.reactiveOn)
+        v = st.reactiveLoad.processGuarded (v);
+    if (c.presenceOn)
+    {
+        st.presenceLp = st.presenceLp + (v - st.presenceLp) * c.presenceLp;
+        v = st.presenceLp + (v - st.presenceLp) * c.presenceShare;
+    }
+    if (c.depthOn)
+    {
+        st.depthLp = st.depthLp + (v - st.depthLp) * c.depthLp;
+        v = c.depthShare * st.depthLp + (v - st.depthLp);
+    }
+    st.nfbLp = st.nfbLp + (v - st.nfbLp) * c.nfbLp;
+
+    for (float* s : { &st.nfbHfState, &st.presenceLp, &st.depthLp, &st.nfbLp })
+        if (! finite (*s))
+            *s = 0.0f;
+}
+
+float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept
+{
+    auto& st = state;
+
+    if (p.nfbMethod != 1)
+    {
+        // One-sample feedback from the previous output, no HF roll-off.
+        float v = st.previousOutput;
+        if (c.reactiveOn)
+            v = st.reactiveLoad.processGuarded (v);
+        if (c.presenceOn)
+        {
+            st.presenceLp = st.presenceLp + (v - st.presenceLp) * c.presenceLp;
+            v = st.presenceLp + (v - st.presenceLp) * c.presenceShare;
+        }
+        if (c.depthOn)
+        {
+            st.depthLp = st.depthLp + (v - st.depthLp) * c.depthLp;
+            v = c.depthShare * st.depthLp + (v - st.depthLp);
+        }
+        st.nfbLp += (v - st.nfbLp) * c.nfbLp;
+        return powerStage (n - st.nfbLp * c.feedbackGain, sagGain, piBias, p, c);
+    }
+
+    float out;
+    float y = st.previousOutput;
+
+    if (p.nfbSolver == 1)
+    {
+        // Newton's method on y = powerStage(n - fb(y)); trials leave the
+        // ADAA memories where they were, only the final evaluation moves them.
+        const float piX1 = st.piX1, powerX1 = st.powerX1;
+        const auto trial = [&] (float guess)
+        {
+            st.piX1 = piX1;
+            st.powerX1 = powerX1;
+            return powerStage (n - feedbackTrial (guess, p, c), sagGain, piBias, p, c);
+        };
+
+        float best = 1.0e30f;
+        for (int it = 0; it < c.iterations; ++it)
+        {
+            float w = trial (y);
+            if (! finite (w))
+            {
+                y = 0.0f;
+                break;
+            }
+            const float r = std::abs (y - w);
+            if (r < 0.0005f)
+                break;
+            if (r <= 2.0f * best)
+            {
+                const float w2 = trial (y + 0.001f);
+                if (! finite (w2))
+                {
+                    y = w;
+                    break;
+                }
+                const float slope = ((y + 0.001f - w2) - (y - w)) / 0.001f;
+                if (std::abs (slope) >= 1.0e-6f)
+                {
+                    const float step = std::clamp (-(y - w) / slope, -0.5f, 0.5f);
+                    y = y + step;
+                    if (! finite (y))
+                    {
+                        y = 0.0f;
+                        break;
+                    }
+                    if (std::abs (step) < 0.0005f)
+                        break;
+                    w = y;
+                }
+            }
+            y = w;
+            best = r;
+        }
+
+        const float final = trial (y);
+        out = finite (final) ? final : y;
+    }
+    else
+    {
+        // Fixed-point iteration; every trial advances the ADAA memories.
+        float w = y;
+        for (int it = 0; it < c.iterations; ++it)
+        {
+            w = powerStage (n - feedbackTrial (y, p, c), sagGain, piBias, p, c);
+            if (std::abs (w - y) < 0.0005f)
+                break;
+            y = w;
+        }
+        out = w;
+    }
+
+    if (! finite (out))
+        out = 0.0f;
+    updateFeedback (out, p, c);
+    return out;
+}
+
+//==============================================================================
+void AmpModel::cabinetCoefficients (const AmpParams& p, double rate) noexcept
+{
+    juce::ignoreUnused (p, rate);
+}
+
+float AmpModel::cabinetSection (float q, float& k) noexcept
+{
+    // The cabinet and microphone are not modelled yet: the signal passes and
+    // the compression gain is 1.
+    k = 1.0f;
+    return q;
+}
+
+//==============================================================================
+float AmpModel::processSample (float x, float h, const AmpParams& p, const Coefficients& c) noexcept
+{
+    auto& st = state;
+    const float dry = x;
+
+    // 1. Input high-pass.
+    st.inputLp += (x - st.inputLp) * c.inputHp;
+    float s = x - st.inputLp;
+
+    // 2. Bias excursion: the operating point shifts with the level.
+    if (p.biasExcursion)
+    {
+        const float v = std::abs (s);
+        st.excursionEnv += (v - st.excursionEnv) * (v > st.excursionEnv ? c.excursionAttack : c.excursionRelease);
+        s += std::min (st.excursionEnv, 1.0f) * excursionDepth;
+    }
+
+    // 3. Preamp.
+    s = p.channel2 ? preampChain (s, c) : classicPreamp (s, p, c);
+
+    // 4. DC blocker.
+    if (p.dcBlockOn)
+        s = st.dcBlocker.process (s, c.dcPole);
+
+    // 5. Tone stack.
+    const float u = s * p.preampVolume;
+    const float lowA = st.tone180.process (u, c.g180, kToneStackK).low;
+    const float lowB = st.tone2800.process (u - lowA, c.g2800, kToneStackK).low;
+    const float high = u - lowA - lowB;
+    float t = lowA * c.bassGain + lowB * c.midGain + high * c.trebleGain;
+
+    // 6. Mid scoop.
+    if (p.midScoop)
+        t = st.midScoop.processGuarded (t);
+
+    // 7. Bloom: level-dependent low-mid lift and presence.
+    {
+        const float at = std::abs (t);
+        const float a = at > st.bloomEnv ? c.bloomAttack : c.bloomRelease;
+        st.bloomEnv = (1.0f - a) * at + a * st.bloomEnv;
+        const float e = std::min (st.bloomEnv, 1.0f);
+        const float band90 = st.bloom90.process (t, c.g90, 1.0f / 3.0f).band;
+        t += c.bloomLift * band90 * e;
+        const float low3k = st.bloom3k.process (t, c.g3000, kSvfButterworthK).low;
+        t = (1.0f + 0.4f * e) * (t - low3k) + low3k;
+    }
+
+    // 8. Pre-power cut.
+    const float lowP = st.prePowerCut.process (t, c.gPrePower, kSvfButterworthK).low;
+    float n = lowP * c.cutGain + (t - lowP);
+
+    // 9. Supply sag.
+    float sagGain;
+    {
+        const float v = std::abs (n * c.drive);
+        const float a = v > st.sagEnv ? c.sagAttack : c.sagRelease;
+        st.sagEnv = (1.0f - a) * v + a * st.sagEnv;
+        if (p.swellBloom)
+        {
+            st.swellVelocity += ((p.sagDepth * st.sagEnv - st.swellPosition) * c.springStiffness
+                                 - c.springDamping * st.swellVelocity)
+                              * c.invRate;
+            if (! finite (st.swellVelocity))
+                st.swellVelocity = 0.0f;
+            st.swellPosition += st.swellVelocity * c.invRate;
+            if (! finite (st.swellPosition))
+                st.swellPosition = 0.0f;
+            sagGain = std::clamp (1.0f / (st.swellPosition + 1.0f), 0.4f, 1.25f);
+        }
+        else
+        {
+            sagGain = 1.0f / (p.sagDepth * st.sagEnv + 1.0f);
+        }
+    }
+    const float piBias = p.dynBiasShift * st.sagEnv + p.piBiasOffset;
+
+    // 10. Pre-PI high-pass.
+    if (p.prePiHpf)
+    {
+        st.prePiLp += (n - st.prePiLp) * c.prePiHp;
+        n -= st.prePiLp;
+    }
+
+    // 11. Phase inverter and power tubes in the feedback loop.
+    const float pw = powerAmp (n, sagGain, piBias, p, c);
+
+    // 12. De-emphasis undoes the pre-power cut.
+    const float lowD = st.deEmphasis.process (pw, c.gPrePower, kSvfButterworthK).low;
+    const float o = lowD * c.cutGainInverse + (pw - lowD);
+    st.previousOutput = o;
+
+    // 13. Hysteresis.
+    st.hystDeriv += ((o - st.hystPrev) - st.hystDeriv) * c.hystDeriv;
+    st.hystPrev = o;
+    st.hystLevel += (std::abs (o) - st.hystLevel) * c.hystLevel;
+    float q = (0.15f * st.hystLevel + p.hysteresisK) * st.hystDeriv + o;
+    q = q / (0.1f * std::abs (q) + 1.0f);
+
+    // 14. Output transformer magnetic memory.
+    if (c.otMemory > 0.0f)
+    {
+        if (! finite (st.otMemory))
+            st.otMemory = 0.0f;
+        st.otMemory = std::tanh (c.otMemory * st.otMemory + q);
+        q = (1.0f - c.otMemory) * st.otMemory;
+    }
+
+    // 15. Output transformer band.
+    st.otHighLp = (1.0f - c.otHpPole) * q + c.otHpPole * st.otHighLp;
+    st.otLowLp += ((q - st.otHighLp) - st.otLowLp) * c.otLp;
+    q = st.otLowLp;
+
+    // 16. Leakage-inductance resonance.
+    if (p.otLeakage)
+        q = st.otLeakage.processGuarded (q);
+
+    // 17. Output stage.
+    {
+        const float sat = q >= 0.0f ? 0.8f * std::tanh (q / 0.8f) : std::tanh (q);
+        q += (sat - q) * std::min (0.3f * std::abs (q), 0.25f);
+    }
+
+    // 18. Cabinet and microphone.
+    float k;
+    const float z = cabinetSection (q, k);
+
+    // 19. Output with the dry share and the on/off crossfade.
+    return (1.0f - h) * dry + h * (k * z * 1.2f * p.volume * p.mix + dry * (1.0f - p.mix));
+}
+
+//==============================================================================
+void AmpModel::antiAliasAndLimit (float* x, int n, const AmpParams& p) noexcept
+{
+    auto& st = state;
+
+    if (p.antiAliasOn && p.antiAliasHz > 1.0f)
+    {
+        // Fourth-order Butterworth at the base rate, on the downsampled block.
+        const double fc = std::clamp ((double) p.antiAliasHz, 50.0, 0.49 * sampleRate);
+        const auto s1 = dsp::SvfCoeffs::make (fc, sampleRate, 1.847759);
+        const auto s2 = dsp::SvfCoeffs::make (fc, sampleRate, 0.765366912);
+        for (int i = 0; i < n; ++i)
+            x[i] = st.antiAlias[1].process (st.antiAlias[0].process (x[i], s1).low, s2).low;
+    }
+
+    // Soft output limiter: the gain follows the soft-knee target with a fast
+    // attack (0.3 ms) and a slow release (30 ms). A peak sharper than the
+    // attack (a transformer-ringing spike on a square edge) would pass above
+    // full scale while the gain catches up, so a sample never gets more gain
+    // than its own target: the output stays below 0.85 + 0.15.
+    const float attack = dsp::timeConstantCoeff (0.0003, sampleRate);
+    const float release = dsp::timeConstantCoeff (0.03, sampleRate);
+    for (int i = 0; i < n; ++i)
+    {
+        const float a = std::abs (x[i]);
+        const float target = a > 0.85f ? (0.85f + 0.15f * std::tanh ((a - 0.85f) * 6.666668f)) / a : 1.0f;
+        const float k = target < st.limiterGain ? attack : release;
+        st.limiterGain = (1.0f - k) * target + k * st.limiterGain;
+        x[i] = std::min (st.limiterGain, target) * x[i];
+    }
+}
+
+bool AmpModel::stateIsFinite() const noexcept
+{
+    static_assert (std::is_trivially_copyable<State>::value && sizeof (State) % sizeof (float) == 0,
+                   "the state is checked as a run of floats");
+    float flat[sizeof (State) / sizeof (float)];
+    std::memcpy (flat, &state, sizeof (State));
+    float sum = 0.0f;
+    for (float v : flat)
+        sum += v * 0.0f; // NaN or infinity anywhere makes the sum NaN
+    return ! std::isnan (sum);
+}
 
 void AmpModel::process (float* samples, int numSamples, const AmpParams& params, juce::SmoothedValue<float>& onOff,
                         bool ampOn)
 {
-    (void) samples;
-    (void) params;
     onOff.setTargetValue (ampOn ? 1.0f : 0.0f);
-    onOff.skip (numSamples);
-}
+    if ((! ampOn && ! onOff.isSmoothing()) || params.mix < 0.001f)
+    {
+        onOff.skip (numSamples);
+        return;
+    }
+    if (numSamples <= 0)
+        return;
 
-void AmpModel::prebuildPowerTable (int powerCurve, int screenVolts)
-{
-    (void) powerCurve;
-    (void) screenVolts;
+    juce::ScopedNoDenormals noDenormals;
+
+    // Oversampling 1, 2, 3 pick the 2x, 4x, 8x oversampler when it exists and
+    // the block fits what it was prepared for.
+    juce::dsp::Oversampling<float>* os = nullptr;
+    int factor = 1;
+    if (params.oversampling >= 1 && params.oversampling <= 3 && numSamples <= maxBlockSize)
+    {
+        os = oversamplers[params.oversampling - 1].get();
+        if (os != nullptr)
+            factor = 1 << params.oversampling;
+    }
+    lastFactor = factor;
+    const double rate = sampleRate * factor;
+
+    Coefficients c;
+    computeCoefficients (params, rate, c);
+
+    if (os != nullptr)
+    {
+        float* work = workBuffer.getWritePointer (0);
+        std::copy (samples, samples + numSamples, work);
+        juce::dsp::AudioBlock<float> workBlock (workBuffer.getArrayOfWritePointers(), 1, (size_t) numSamples);
+
+        auto up = os->processSamplesUp (juce::dsp::AudioBlock<const float> (workBlock));
+        float* x = up.getChannelPointer (0);
+        const int m = (int) up.getNumSamples();
+        for (int i = 0; i < m; ++i)
+            x[i] = processSample (x[i], 1.0f, params, c);
+        os->processSamplesDown (workBlock);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float h = onOff.getNextValue();
+            samples[i] = (1.0f - h) * samples[i] + h * work[i];
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = processSample (samples[i], onOff.getNextValue(), params, c);
+    }
+
+    antiAliasAndLimit (samples, numSamples, params);
+
+    // A non-finite value caught in a state would silence the amp until the
+    // next reset: start afresh and keep this block's damage out of the chain.
+    if (! stateIsFinite())
+    {
+        reset();
+        for (int i = 0; i < numSamples; ++i)
+            if (! finite (samples[i]))
+                samples[i] = 0.0f;
+    }
 }

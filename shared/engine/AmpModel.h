@@ -1,22 +1,117 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include "shared/engine/AmpParams.h"
+#include "shared/engine/ValveTables.h"
+#include "shared/engine/dsp/Filters.h"
 
-// The valve amplifier with cabinet and microphone. Until the model lands it
-// passes the chain signal through and only keeps its on/off ramp in time.
+#include <memory>
+
+// The valve guitar amplifier: input high-pass and bias excursion, the classic
+// three-stage preamp (channel 1) or the voicing cascade (channel 2), tone
+// stack, mid scoop, bloom, pre-power cut, supply sag, phase inverter and
+// push-pull power stage inside a feedback loop solved per sample, output
+// transformer, cabinet and microphone, and a soft output limiter. Runs in
+// place on the mono chain signal, optionally oversampled 2x, 4x or 8x.
 class AmpModel
 {
 public:
-    AmpModel() = default;
+    AmpModel();
+    ~AmpModel();
 
+    // Message thread, audio stopped: stores the rate, recreates the
+    // oversamplers for blocks of up to maxBlock samples and resets.
     void prepare (double sampleRate, int maxBlock);
+
+    // Clears every state, limiter gain back to 1, oversamplers reset. Keeps
+    // the sample rate and the power tables.
     void reset();
+
+    // Audio thread: processes one block in place. onOff is the chain's amp
+    // on/off smoother; its target is set here from ampOn.
     void process (float* samples, int numSamples, const AmpParams& params, juce::SmoothedValue<float>& onOff,
                   bool ampOn);
 
-    // Builds the power-stage table of a curve and screen voltage ahead of the
-    // first block that needs it.
-    void prebuildPowerTable (int powerCurve, int screenVolts);
+    // Message thread: builds the power-stage table the audio thread will look
+    // up for this power curve and screen voltage (amp_pentode_vsg as stored,
+    // unclamped), so that no block has to go without it.
+    void prebuildPowerTable (int powerCurve, float pentodeVsg);
+
+    PowerTableCache& powerTables() noexcept { return powerTableCache; }
+
+    // The power table the last processed block used (null when it evaluated
+    // the power curve directly).
+    const TubeTable* currentPowerTable() const noexcept { return powerTable; }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getPreparedMaxBlock() const noexcept { return maxBlockSize; }
+
+    // Oversampling factor of the last processed block (1, 2, 4 or 8).
+    int lastOversamplingFactor() const noexcept { return lastFactor; }
+
+private:
+    struct Coefficients;
+
+    // Every float state of the model; a reset assigns a fresh one.
+    struct State
+    {
+        dsp::ExplicitSvf tone180, tone2800;
+        float preampX1[3] {}, piX1 = 0.0f, powerX1 = 0.0f;
+        float otMemory = 0.0f;
+        float millerEnv[3] {};
+        float swellPosition = 0.0f, swellVelocity = 0.0f;
+        float excursionEnv = 0.0f;
+        dsp::Biquad otLeakage;
+        float nfbHfState = 0.0f;
+        dsp::Biquad midScoop;
+        float prePiLp = 0.0f;
+        dsp::DcBlocker dcBlocker;
+        dsp::TptSvf antiAlias[2];
+        float limiterGain = 1.0f;
+        float brightLp = 0.0f;
+        float hystPrev = 0.0f, hystDeriv = 0.0f, hystLevel = 0.0f;
+        float previousOutput = 0.0f, nfbLp = 0.0f, presenceLp = 0.0f, depthLp = 0.0f;
+        dsp::Biquad reactiveLoad;
+        float inputLp = 0.0f;
+        float otHighLp = 0.0f, otLowLp = 0.0f;
+        float sagEnv = 0.0f;
+        dsp::ExplicitSvf prePowerCut, deEmphasis;
+        dsp::ExplicitSvf coupling[3];
+        float preampLp[3] {};
+        float ch2Hp[6] {}, ch2Lp[6] {}, ch2X1[6] {};
+        dsp::ExplicitSvf bloom90, bloom3k;
+        float bloomEnv = 0.0f;
+    };
+
+    float processSample (float x, float h, const AmpParams& p, const Coefficients& c) noexcept;
+    float classicPreamp (float s, const AmpParams& p, const Coefficients& c) noexcept;
+    float preampChain (float s, const Coefficients& c) noexcept;
+    float powerAmp (float n, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept;
+    float powerStage (float u, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept;
+    float feedbackTrial (float y, const AmpParams& p, const Coefficients& c) const noexcept;
+    void updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept;
+
+    // Cabinet and microphone: per-block coefficients and the per-sample step
+    // giving the cabinet output and its compression gain k.
+    void cabinetCoefficients (const AmpParams& p, double rate) noexcept;
+    float cabinetSection (float q, float& k) noexcept;
+
+    void computeCoefficients (const AmpParams& p, double rate, Coefficients& c) noexcept;
+    void antiAliasAndLimit (float* x, int n, const AmpParams& p) noexcept;
+    bool stateIsFinite() const noexcept;
+
+    double sampleRate = 44100.0;
+    int maxBlockSize = 1;
+    int lastFactor = 1;
+    State state;
+    PowerTableCache powerTableCache;
+    const TubeTable* powerTable = nullptr;
+    const float excursionDepth = -0.05f;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversamplers[3];
+    juce::AudioBuffer<float> workBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE (AmpModel)
 };

@@ -74,6 +74,8 @@ public:
     // A value limited to the parameter's catalogue range (NaN reads as the
     // range's start): for values whose formulas break outside the range.
     float paramClamped (ParamId id) const noexcept;
+    // The tree's parameter object of a host-visible parameter, null for a hidden one.
+    juce::RangedAudioParameter* hostParameter (ParamId id) const noexcept { return hostParameters[(size_t) toIndex (id)]; }
     void setParameterValue (ParamId id, float value);
 
     // MIDI control map and tap tempo, run at the start of every block.

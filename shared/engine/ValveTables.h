@@ -1,0 +1,265 @@
+#pragma once
+
+// Vacuum-tube transfer curves of the amplifier model and the antiderivative
+// tables that let the model anti-alias them (first-order ADAA).
+//
+// The curves are Koren's tube equations with a softplus in place of the
+// log-of-exp term, evaluated in single precision. Tables and antiderivative
+// arithmetic are in double precision.
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+//==============================================================================
+// Curves
+
+// softplus(a) * b, with softplus(a) = log(1 + exp(a)); a * b above 50, 0 below -50.
+inline float softplusScaled (float a, float b) noexcept
+{
+    if (a > 50.0f)
+        return a * b;
+    if (a < -50.0f)
+        return 0.0f;
+    return std::log (1.0f + std::exp (a)) * b;
+}
+
+// Plate current of the mu-100 triode at grid voltage v (plate at 250 V):
+// mu 100, Kp 600, Kvb 300, Ex 1.4, Kg1 1060.
+inline float triodeCurrent (float v) noexcept
+{
+    const float a = 600.0f * (0.01f + 0.00399043318f * v);
+    float e;
+    if (a > 50.0f)
+        e = a;
+    else if (a < -50.0f)
+        return 0.0f;
+    else
+        e = std::log (1.0f + std::exp (a));
+    e *= 0.416666657f;
+    return e > 0.0f ? std::pow (e, 1.4f) * 0.00188679248f : 0.0f;
+}
+
+// mu 60, Kp 300, Kvb 300, Ex 1.35, 2 / Kg1 = 1 / 290.
+inline float triodeCurrentMu60 (float v) noexcept
+{
+    const float a = 300.0f * (0.0166666675f + 0.00399043318f * v);
+    float e;
+    if (a > 50.0f)
+        e = a;
+    else if (a < -50.0f)
+        return 0.0f;
+    else
+        e = std::log (1.0f + std::exp (a));
+    e *= 0.833333313f;
+    return e > 0.0f ? std::pow (e, 1.35f) * 0.00344827585f : 0.0f;
+}
+
+// mu 44, Kp 380, Kvb 400, Ex 1.5.
+inline float triodeCurrentMu44 (float v) noexcept
+{
+    const float a = 380.0f * (0.0227272734f + 0.00398726296f * v);
+    float e;
+    if (a > 50.0f)
+        e = a;
+    else if (a < -50.0f)
+        return 0.0f;
+    else
+        e = std::log (1.0f + std::exp (a));
+    e *= 0.657894731f;
+    return e > 0.0f ? std::pow (e, 1.5f) * 0.0005f : 0.0f;
+}
+
+// Biased single stage of the phase inverter, shifted so that 0 maps to 0.
+inline float triodeStageBiased (float x) noexcept
+{
+    return (triodeCurrent (1.5f * (x + 0.05f) - 1.2f) - 0.002774f) * 197.784821f
+         - (triodeCurrent (-1.125f) - 0.002774f) * 197.784821f;
+}
+
+// Push-pull triode pair (odd-symmetric).
+inline float triodePairCurve (float x) noexcept
+{
+    return (triodeCurrent (1.5f * x - 1.2f) - triodeCurrent (-1.2f - 1.5f * x)) * 178.030975f;
+}
+
+// Single preamp stage.
+inline float triodeStageCurve (float x) noexcept
+{
+    return (triodeCurrent (1.5f * x - 1.2f) - 0.002774f) * 197.784821f;
+}
+
+// These two are not zero at 0; the filters after them remove the offset.
+inline float triodeCurveMu60 (float x) noexcept
+{
+    return (triodeCurrentMu60 (1.7f * x - 1.5f) - 0.00538f) * 105.042015f;
+}
+
+inline float triodeCurveMu44 (float x) noexcept
+{
+    return (triodeCurrentMu44 (2.5f * x - 2.0f) - 0.000841f) * 534.188049f;
+}
+
+// Constants of the four push-pull pentode curves.
+struct PentodeConstants
+{
+    float bias, invMu, kp, ex, k, scale;
+};
+
+inline const PentodeConstants& pentodeConstants (int curve) noexcept
+{
+    static constexpr PentodeConstants table[4] = {
+        { 0.1f, 0.0909090936f, 60.0f, 1.35f, 0.00153846154f, 9.56388664f },
+        { 0.05f, 0.114942528f, 48.0f, 1.31f, 0.000598086102f, 23.7586136f },
+        { 0.03f, 0.0522739179f, 56.0f, 1.36f, 0.00066666666f, 53.219799f },
+        { 0.1f, 0.114942528f, 48.0f, 1.31f, 0.000684931525f, 11.8906059f },
+    };
+    return table[(curve >= 1 && curve <= 3) ? curve - 1 : 3];
+}
+
+// Push-pull power curve 1..4 (any other number is curve 4) at screen voltage s.
+// Tube A's grid sits at b s (x - 1), tube B's at -b s (x + 1); odd in x.
+inline float pentodePairCurve (int curve, float x, float s) noexcept
+{
+    const auto& c = pentodeConstants (curve);
+    const float scaleE = s / c.kp;
+    const float ea = softplusScaled (c.kp * (c.bias * (x - 1.0f) + c.invMu), scaleE);
+    const float eb = softplusScaled (c.kp * (-c.bias * (x + 1.0f) + c.invMu), scaleE);
+    const float ia = ea > 0.0f ? std::pow (ea, c.ex) * c.k : 0.0f;
+    const float ib = eb > 0.0f ? std::pow (eb, c.ex) * c.k : 0.0f;
+    return (ia - ib) * c.scale;
+}
+
+//==============================================================================
+// Antiderivative tables
+
+// Entries 0..4095: F at x_i = -3 + i * 6/4095, F(-3) = 0. Entry 4096: f(-3),
+// entry 4097: f(3), the slopes that extend F beyond the table.
+constexpr int kTubeTablePoints = 4096;
+using TubeTable = std::array<double, kTubeTablePoints + 2>;
+
+// Integrates a curve with the trapezoid rule (4096 curve evaluations).
+template <typename Curve>
+TubeTable buildTubeTable (Curve&& curve)
+{
+    TubeTable t {};
+    float fPrev = curve (-3.0f);
+    t[0] = 0.0;
+    t[kTubeTablePoints] = fPrev;
+    for (int i = 1; i < kTubeTablePoints; ++i)
+    {
+        const double x = i * (6.0 / 4095.0) - 3.0;
+        const float f = curve ((float) x);
+        t[(size_t) i] = t[(size_t) i - 1] + ((double) f + (double) fPrev) * (3.0 / 4095.0);
+        fPrev = f;
+    }
+    t[kTubeTablePoints + 1] = fPrev;
+    return t;
+}
+
+// F(x) read from the table with linear interpolation, extended linearly
+// beyond -3 and +3. A non-finite x reads as 0.
+inline double tubeTableAntiderivative (const TubeTable& t, double x) noexcept
+{
+    if (! std::isfinite (x))
+        x = 0.0;
+    if (x <= -3.0)
+        return (x + 3.0) * t[kTubeTablePoints] + t[0];
+    if (x >= 3.0)
+        return (x - 3.0) * t[kTubeTablePoints + 1] + t[kTubeTablePoints - 1];
+
+    const double a = (x + 3.0) * 682.5;
+    int i = (int) a;
+    // Just below 3 the product can round up to the last point.
+    i = i < 0 ? 0 : (i > kTubeTablePoints - 2 ? kTubeTablePoints - 2 : i);
+    return t[(size_t) i] + (t[(size_t) i + 1] - t[(size_t) i]) * (a - i);
+}
+
+// One anti-aliased step of a curve: the antiderivative difference quotient,
+// or the curve at the midpoint when the step is too small to divide by.
+// x1 is the caller's remembered previous input; it becomes x.
+template <typename Curve>
+inline float adaaEvaluate (Curve&& curve, const TubeTable& table, float x, float& x1) noexcept
+{
+    const double xd = x, x1d = x1;
+    const double d = xd - x1d;
+    double out;
+    if (std::abs (d) < 0.001 || std::max (std::abs (xd), std::abs (x1d)) < 0.005)
+        out = curve ((float) ((xd + x1d) * 0.5));
+    else
+        out = (tubeTableAntiderivative (table, xd) - tubeTableAntiderivative (table, x1d)) / d;
+    x1 = x;
+    return (float) out;
+}
+
+inline float adaaPowerCurve (int curve, float screenVolts, const TubeTable& table, float x, float& x1) noexcept
+{
+    return adaaEvaluate ([curve, screenVolts] (float v) { return pentodePairCurve (curve, v, screenVolts); },
+                         table, x, x1);
+}
+
+// The five fixed triode curves that have a process-wide table.
+enum class TriodeTable
+{
+    stageBiased,
+    pair,
+    mu60,
+    mu44,
+    stage,
+};
+
+// Built on first use (thread-safe) and kept until the process ends. The
+// amplifier touches all five when it is constructed, so the audio thread
+// never builds one.
+const TubeTable& staticTubeTable (TriodeTable which);
+
+//==============================================================================
+// One antiderivative table per (power curve, screen voltage), owned by the
+// amplifier model. Entries are never changed or removed while the cache lives.
+//
+// Builders (message thread: preparation, voicing changes) are serialised by a
+// lock. The audio thread never takes that lock and never builds: it reads a
+// published pointer with one atomic load and gets null when the table is not
+// built yet, in which case the model evaluates the curve directly.
+class PowerTableCache
+{
+public:
+    PowerTableCache();
+    ~PowerTableCache();
+
+    // Screen voltages that have a slot the audio thread can read.
+    static constexpr int kMaxScreenVolts = 999;
+
+    static int keyFor (int powerCurve, int screenVolts) noexcept { return powerCurve * 1000 + screenVolts; }
+
+    // The whole-volt screen voltage the model looks its table up with,
+    // truncate(vsg + 0.5); -1 when vsg is not finite or outside 0..999 volts,
+    // where the model holds no table.
+    static int lookupVolts (float pentodeVsg) noexcept;
+
+    // Finds or builds the table of a power curve (1..4; any other number
+    // builds curve 4's table under its own key) at a whole screen voltage
+    // 0..999. Not for the audio thread.
+    const TubeTable& get (int powerCurve, int screenVolts);
+
+    // Audio thread: the published table of power curve 1..4 at screenVolts,
+    // or null. Never waits, never builds.
+    const TubeTable* find (int powerCurve, int screenVolts) const noexcept;
+
+    // Number of tables built so far.
+    int size() const;
+
+private:
+    static int slotFor (int powerCurve, int screenVolts) noexcept;
+
+    mutable std::mutex buildLock;
+    std::map<int, std::unique_ptr<TubeTable>> tables;
+    std::unique_ptr<std::atomic<const TubeTable*>[]> published;
+
+    PowerTableCache (const PowerTableCache&) = delete;
+    PowerTableCache& operator= (const PowerTableCache&) = delete;
+};
