@@ -78,6 +78,11 @@ struct AmpModel::Coefficients
     // channel-2 preamp
     const Channel2Voicing* ch2 = nullptr;
     bool ch2Extreme = false;
+    const TubeTable* stageCurveTable = nullptr; // channel-2 stages
+
+    // phase inverter
+    const TubeTable* pairTable = nullptr;
+    const TubeTable* biasedTable = nullptr;
     float ch2InputGain = 1.0f, ch2StageGain = 1.0f, ch2FirstHp = 0.0f, ch2LaterHp = 0.0f, ch2Lp = 0.0f;
 
     float g180 = 0.0f, g2800 = 0.0f, bassGain = 1.0f, midGain = 1.0f, trebleGain = 1.0f;
@@ -203,6 +208,9 @@ void AmpModel::computeCoefficients (const AmpParams& p, double r, Coefficients& 
     // Channel-2 preamp.
     c.ch2 = &kChannel2Voicings[p.ch2Extreme ? 4 : v];
     c.ch2Extreme = p.ch2Extreme;
+    c.stageCurveTable = &staticTubeTable (TriodeTable::stage);
+    c.pairTable = &staticTubeTable (TriodeTable::pair);
+    c.biasedTable = &staticTubeTable (TriodeTable::stageBiased);
     {
         const float t = std::clamp (gain, 0.0f, 1.0f);
         c.ch2InputGain = 4.0f * t + 1.5f;
@@ -343,7 +351,7 @@ float AmpModel::preampChain (float s, const Coefficients& c) noexcept
 {
     auto& st = state;
     const auto& v = *c.ch2;
-    const auto& table = staticTubeTable (TriodeTable::stage);
+    const auto& table = *c.stageCurveTable;
     float w = c.ch2InputGain * s;
 
     for (int i = 0; i < v.stages; ++i)
@@ -377,13 +385,13 @@ float AmpModel::powerStage (float u, float sagGain, float piBias, const AmpParam
     if (p.piCurve == 1)
     {
         const float in = a + 0.5f * piBias;
-        e = p.ampAdaa ? adaaEvaluate (triodePairCurve, staticTubeTable (TriodeTable::pair), in, st.piX1)
+        e = p.ampAdaa ? adaaEvaluate (triodePairCurve, *c.pairTable, in, st.piX1)
                       : triodePairCurve (in);
     }
     else if (p.piCurve == 2)
     {
         const float in = a + 0.5f * piBias;
-        e = p.ampAdaa ? adaaEvaluate (triodeStageBiased, staticTubeTable (TriodeTable::stageBiased), in, st.piX1)
+        e = p.ampAdaa ? adaaEvaluate (triodeStageBiased, *c.biasedTable, in, st.piX1)
                       : triodeStageBiased (in);
     }
     else
@@ -502,6 +510,8 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
         };
 
         float best = 1.0e30f;
+        bool settled = false; // the last trial was at the final y
+        float settledOutput = 0.0f;
         for (int it = 0; it < c.iterations; ++it)
         {
             float w = trial (y);
@@ -512,7 +522,11 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
             }
             const float r = std::abs (y - w);
             if (r < 0.0005f)
+            {
+                settled = true;
+                settledOutput = w;
                 break;
+            }
             if (r <= 2.0f * best)
             {
                 const float w2 = trial (y + 0.001f);
@@ -540,7 +554,9 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
             best = r;
         }
 
-        const float final = trial (y);
+        // The final evaluation at y; when the last trial was already at y it
+        // gave this very value and left the ADAA memories where it would.
+        const float final = settled ? settledOutput : trial (y);
         out = finite (final) ? final : y;
     }
     else
