@@ -53,10 +53,17 @@ ReactiveLoadSettings getReactiveLoadForVoicing (int voicing, int cabSize) noexce
 
 void VarnuProcessor::applyAmpVoicing (int voicing, bool requestReset)
 {
-    juce::ignoreUnused (requestReset);
     const int v = juce::jlimit (0, 3, voicing);
+
+    // Asked before any value changes, so the fade-out covers the change.
+    if (requestReset)
+        ampResetState.request.store (true);
 
     for (int column = 0; column < 15; ++column)
         setParameterValue (kVoicingColumns[column], kAmpVoicingTable[v][column]);
     setParameterValue (ParamId::amp_voicing, (float) v);
+
+    // The power table for exactly the screen voltage the amp will look up
+    // (voicing 3's 350 V included), built here rather than on the audio thread.
+    ampModel.prebuildPowerTable ((int) kAmpVoicingTable[v][1], kAmpVoicingTable[v][4]);
 }

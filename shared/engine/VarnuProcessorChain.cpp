@@ -134,11 +134,11 @@ void VarnuProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
     pitchTracker.prepare();
     outputLimiter.resetGains();
 
+    // Prebuild the power table the first block will look up: the screen
+    // voltage as stored, which a voicing may have put past its range.
     ampModel.prepare (fs, maxBlock);
-    const int powerCurve = (int) std::nearbyint (paramClamped (ParamId::amp_nl_curve_power));
-    if (powerCurve >= 1 && powerCurve <= 4)
-        ampModel.prebuildPowerTable (powerCurve,
-                                     (int) (std::clamp (paramClamped (ParamId::amp_pentode_vsg), 200.0f, 300.0f) + 0.5f));
+    ampModel.prebuildPowerTable (nearestParamInt (param (ParamId::amp_nl_curve_power)),
+                                 param (ParamId::amp_pentode_vsg));
 }
 
 void VarnuProcessor::releaseResources()

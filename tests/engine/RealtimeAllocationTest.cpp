@@ -194,3 +194,26 @@ TEST (RealtimeAllocation, ProcessBlockNeverAllocatesWithEveryModuleOn)
         }
     }
 }
+
+TEST (RealtimeAllocation, TheAmplifierNeverAllocatesAtAnyOversamplingOrVoicing)
+{
+    chaintest::Rig rig;
+    rig.prepare (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int voicing : { 0, 3 })
+        for (float channel : { 0.0f, 1.0f })
+            for (float oversampling : { 0.0f, 1.0f, 2.0f, 3.0f })
+            {
+                // Voicing changes happen on the message thread, outside the scope.
+                rig.p.applyAmpVoicing (voicing, true);
+                rig.p.setParameterValue (ParamId::amp_channel, channel);
+                rig.p.setParameterValue (ParamId::amp_oversample, oversampling);
+                rig.p.setParameterValue (ParamId::amp_nfb_solver, voicing == 3 ? 1.0f : 0.0f);
+
+                AllocationScope scope;
+                for (int b = 0; b < 60; ++b) // through the whole reset sequence
+                    rig.run (buffer, 196.0, 0.4f);
+                EXPECT_EQ (scope.count(), 0) << voicing << " / " << channel << " / " << oversampling;
+            }
+}
