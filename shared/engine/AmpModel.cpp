@@ -404,7 +404,9 @@ float AmpModel::powerStage (float u, float sagGain, float piBias, const AmpParam
 
     if (p.microCrossover)
     {
-        const float f = std::exp (-400.0f * std::abs (e));
+        // Above 400 |e| = 18, f < 2^-25 and 1 - f is exactly 1 in float.
+        const float x = 400.0f * std::abs (e);
+        const float f = x > 18.0f ? 0.0f : std::exp (-x);
         e = 0.15f * (1.0f - f) * e + 0.85f * e;
     }
 

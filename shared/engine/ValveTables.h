@@ -18,12 +18,17 @@
 //==============================================================================
 // Curves
 
+// Below this, exp(a) < 2^-24 and 1 + exp(a) rounds to exactly 1 in float, so
+// log(1 + exp(a)) is exactly 0: the tube is cut off and its current is 0
+// without evaluating exp and log.
+constexpr float kSoftplusZeroBelow = -17.0f;
+
 // softplus(a) * b, with softplus(a) = log(1 + exp(a)); a * b above 50, 0 below -50.
 inline float softplusScaled (float a, float b) noexcept
 {
     if (a > 50.0f)
         return a * b;
-    if (a < -50.0f)
+    if (a < kSoftplusZeroBelow)
         return 0.0f;
     return std::log (1.0f + std::exp (a)) * b;
 }
@@ -36,7 +41,7 @@ inline float triodeCurrent (float v) noexcept
     float e;
     if (a > 50.0f)
         e = a;
-    else if (a < -50.0f)
+    else if (a < kSoftplusZeroBelow) // includes the cut-off below -50
         return 0.0f;
     else
         e = std::log (1.0f + std::exp (a));
@@ -51,7 +56,7 @@ inline float triodeCurrentMu60 (float v) noexcept
     float e;
     if (a > 50.0f)
         e = a;
-    else if (a < -50.0f)
+    else if (a < kSoftplusZeroBelow) // includes the cut-off below -50
         return 0.0f;
     else
         e = std::log (1.0f + std::exp (a));
@@ -66,7 +71,7 @@ inline float triodeCurrentMu44 (float v) noexcept
     float e;
     if (a > 50.0f)
         e = a;
-    else if (a < -50.0f)
+    else if (a < kSoftplusZeroBelow) // includes the cut-off below -50
         return 0.0f;
     else
         e = std::log (1.0f + std::exp (a));
