@@ -444,15 +444,9 @@ float AmpModel::feedbackTrial (float y, const AmpParams& p, const Coefficients& 
     return (st.nfbLp + (v - st.nfbLp) * c.nfbLp) * c.feedbackGain;
 }
 
-void AmpModel::updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept
+void AmpModel::runFeedbackFilters (float v, const Coefficients& c) noexcept
 {
     auto& st = state;
-    float v = y;
-    if (p.nfbHfRolloff)
-    {
-        st.nfbHfState = st.nfbHfState + (y - st.nfbHfState) * c.hfRolloff;
-        v = st.nfbHfState;
-    }
     if (c.reactiveOn)
         v = st.reactiveLoad.processGuarded (v);
     if (c.presenceOn)
@@ -466,6 +460,18 @@ void AmpModel::updateFeedback (float y, const AmpParams& p, const Coefficients& 
         v = c.depthShare * st.depthLp + (v - st.depthLp);
     }
     st.nfbLp = st.nfbLp + (v - st.nfbLp) * c.nfbLp;
+}
+
+void AmpModel::updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept
+{
+    auto& st = state;
+    float v = y;
+    if (p.nfbHfRolloff)
+    {
+        st.nfbHfState = st.nfbHfState + (y - st.nfbHfState) * c.hfRolloff;
+        v = st.nfbHfState;
+    }
+    runFeedbackFilters (v, c);
 
     for (float* s : { &st.nfbHfState, &st.presenceLp, &st.depthLp, &st.nfbLp })
         if (! finite (*s))
@@ -479,20 +485,7 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
     if (p.nfbMethod != 1)
     {
         // One-sample feedback from the previous output, no HF roll-off.
-        float v = st.previousOutput;
-        if (c.reactiveOn)
-            v = st.reactiveLoad.processGuarded (v);
-        if (c.presenceOn)
-        {
-            st.presenceLp = st.presenceLp + (v - st.presenceLp) * c.presenceLp;
-            v = st.presenceLp + (v - st.presenceLp) * c.presenceShare;
-        }
-        if (c.depthOn)
-        {
-            st.depthLp = st.depthLp + (v - st.depthLp) * c.depthLp;
-            v = c.depthShare * st.depthLp + (v - st.depthLp);
-        }
-        st.nfbLp += (v - st.nfbLp) * c.nfbLp;
+        runFeedbackFilters (st.previousOutput, c);
         return powerStage (n - st.nfbLp * c.feedbackGain, sagGain, piBias, p, c);
     }
 

@@ -92,6 +92,7 @@ private:
     float powerStage (float u, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept;
     float feedbackTrial (float y, const AmpParams& p, const Coefficients& c) const noexcept;
     void updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept;
+    void runFeedbackFilters (float v, const Coefficients& c) noexcept;
 
     // Cabinet and microphone: per-block coefficients and the per-sample step
     // giving the cabinet output and its compression gain k.

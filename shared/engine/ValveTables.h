@@ -33,50 +33,32 @@ inline float softplusScaled (float a, float b) noexcept
     return std::log (1.0f + std::exp (a)) * b;
 }
 
+// Koren's triode plate current at grid voltage v: E = softplus(kp (1/mu +
+// kvb v)) * plate / kp, current E^ex * k.
+inline float korenTriodeCurrent (float v, float kp, float invMu, float kvb, float plateOverKp, float ex,
+                                 float k) noexcept
+{
+    const float e = softplusScaled (kp * (invMu + kvb * v), plateOverKp);
+    return e > 0.0f ? std::pow (e, ex) * k : 0.0f;
+}
+
 // Plate current of the mu-100 triode at grid voltage v (plate at 250 V):
 // mu 100, Kp 600, Kvb 300, Ex 1.4, Kg1 1060.
 inline float triodeCurrent (float v) noexcept
 {
-    const float a = 600.0f * (0.01f + 0.00399043318f * v);
-    float e;
-    if (a > 50.0f)
-        e = a;
-    else if (a < kSoftplusZeroBelow) // includes the cut-off below -50
-        return 0.0f;
-    else
-        e = std::log (1.0f + std::exp (a));
-    e *= 0.416666657f;
-    return e > 0.0f ? std::pow (e, 1.4f) * 0.00188679248f : 0.0f;
+    return korenTriodeCurrent (v, 600.0f, 0.01f, 0.00399043318f, 0.416666657f, 1.4f, 0.00188679248f);
 }
 
 // mu 60, Kp 300, Kvb 300, Ex 1.35, 2 / Kg1 = 1 / 290.
 inline float triodeCurrentMu60 (float v) noexcept
 {
-    const float a = 300.0f * (0.0166666675f + 0.00399043318f * v);
-    float e;
-    if (a > 50.0f)
-        e = a;
-    else if (a < kSoftplusZeroBelow) // includes the cut-off below -50
-        return 0.0f;
-    else
-        e = std::log (1.0f + std::exp (a));
-    e *= 0.833333313f;
-    return e > 0.0f ? std::pow (e, 1.35f) * 0.00344827585f : 0.0f;
+    return korenTriodeCurrent (v, 300.0f, 0.0166666675f, 0.00399043318f, 0.833333313f, 1.35f, 0.00344827585f);
 }
 
 // mu 44, Kp 380, Kvb 400, Ex 1.5.
 inline float triodeCurrentMu44 (float v) noexcept
 {
-    const float a = 380.0f * (0.0227272734f + 0.00398726296f * v);
-    float e;
-    if (a > 50.0f)
-        e = a;
-    else if (a < kSoftplusZeroBelow) // includes the cut-off below -50
-        return 0.0f;
-    else
-        e = std::log (1.0f + std::exp (a));
-    e *= 0.657894731f;
-    return e > 0.0f ? std::pow (e, 1.5f) * 0.0005f : 0.0f;
+    return korenTriodeCurrent (v, 380.0f, 0.0227272734f, 0.00398726296f, 0.657894731f, 1.5f, 0.0005f);
 }
 
 // Biased single stage of the phase inverter, shifted so that 0 maps to 0.
