@@ -7,6 +7,7 @@
 #include "shared/processor/VarnuProcessor.h"
 #include "tests/support/ChainSetups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,12 +41,30 @@ void fillGuitar (juce::AudioBuffer<float>& buffer, size_t& t)
         buffer.setSample (0, i, source[t]);
 }
 
-enum Setup { defaults = 0, everythingOn = 1 };
+enum Setup
+{
+    defaults = 0,
+    everythingOn = 1,
+    // The drive switched on at each of its rates (IIR oversampling filters),
+    // then four times with the FIR filters; everything else at its default.
+    driveHalfRate = 2,
+    driveNative = 3,
+    driveTwice = 4,
+    driveFourTimes = 5,
+    driveFourTimesFir = 6
+};
 
 void configure (VarnuProcessor& p, int setup)
 {
     if (setup == everythingOn)
         chaintest::switchEverythingOn (p);
+
+    if (setup >= driveHalfRate)
+    {
+        p.setParameterValue (ParamId::bypass, 0.0f);
+        p.setParameterValue (ParamId::circuit_osrate, (float) std::min (setup - driveHalfRate, 3));
+        p.setParameterValue (ParamId::circuit_os_filter_type, setup == driveFourTimesFir ? 0.0f : 1.0f);
+    }
 }
 
 void BM_ProcessBlock (benchmark::State& state)
@@ -139,11 +158,17 @@ BENCHMARK (BM_AmpModel)
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (BM_ProcessBlock)
-    ->ArgNames ({ "block", "allOn" })
+    ->ArgNames ({ "block", "setup" })
     ->Args ({ 64, defaults })
     ->Args ({ 512, defaults })
     ->Args ({ 64, everythingOn })
     ->Args ({ 512, everythingOn })
+    ->Args ({ 512, driveHalfRate })
+    ->Args ({ 512, driveNative })
+    ->Args ({ 512, driveTwice })
+    ->Args ({ 512, driveFourTimes })
+    ->Args ({ 64, driveFourTimes })
+    ->Args ({ 512, driveFourTimesFir })
     ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

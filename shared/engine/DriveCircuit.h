@@ -51,6 +51,9 @@ struct DriveCircuitParams
     bool idleSquelch = true;
 };
 
+// The diode model of each clip type the user picks: silicon, germanium, MOSFET.
+inline constexpr std::int32_t kClipAlgorithmForType[3] = { 0, 1, 3 };
+
 // A one-transistor overdrive: input coupling and emitter-bypass filtering, a
 // soft-clipping gain stage, a clipping-diode pair, Miller and HF low-passes,
 // supply sag, then DC blocker, bass-restore shelf, make-up and idle squelch.

@@ -70,6 +70,7 @@ void VarnuProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
 
     mainCircuit.prepare (fs, maxBlock);
     layerCircuit.prepare (fs, maxBlock);
+    prepareDriveDryDelay();
     layerParallelBuffer.setSize (1, maxBlock);
 
     parMixSmoother.reset (rampSamples (0.02, fs));
@@ -220,6 +221,7 @@ void VarnuProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         {
             float* dry = sizeMono (driveDryCopy, n);
             std::copy (chain, chain + n, dry);
+            delayDriveDryPath (dry, n);
             processDriveLayers (chain, n, topology, trimGain, layerGain);
             for (int i = 0; i < n; ++i)
             {
@@ -230,11 +232,13 @@ void VarnuProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         else if (driveOff)
         {
             // Faded out: the circuits do not run and keep their state.
+            delayDriveDryPath (chain, n);
             driveOnOffSmoother.skip (n);
             parMixSmoother.skip (n);
         }
         else
         {
+            feedDriveDryPath (chain, n);
             processDriveLayers (chain, n, topology, trimGain, layerGain);
             driveOnOffSmoother.skip (n);
         }

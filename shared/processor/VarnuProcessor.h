@@ -20,6 +20,7 @@
 #include "shared/engine/ScopeFifo.h"
 #include "shared/engine/StereoSection.h"
 #include "shared/engine/TunerTypes.h"
+#include "shared/engine/dsp/DelayRing.h"
 #include "shared/engine/dsp/Filters.h"
 #include "shared/processor/ParameterCatalogue.h"
 
@@ -96,6 +97,11 @@ public:
     void processCompressor (float* samples, int numSamples, float sampleRate);
     // The drive section in the chosen topology (0 main circuit, 1 serial, 2 parallel).
     void processDriveLayers (float* samples, int count, int topology, float interTrimGain, float layerLevelGain);
+    // The path around the drive carries the drive's reported latency: sized after
+    // the circuits are prepared, then delayed (drive off or fading) or just fed (drive on).
+    void prepareDriveDryDelay();
+    void delayDriveDryPath (float* samples, int count) noexcept;
+    void feedDriveDryPath (const float* samples, int count) noexcept;
     void fillDelayParams (DelayParams& params);
     // Tempo sync, the published delay time, tempo and phase, and the phase clock.
     void runDelayTiming (DelayParams& params, int numSamples);
@@ -217,6 +223,7 @@ public:
     juce::AudioBuffer<float> inputStageCopy;
     juce::AudioBuffer<float> chainBuffer;
     juce::AudioBuffer<float> driveDryCopy;
+    dsp::DelayRing driveDryDelay;
     StereoWidenState stereoWidenState;
     double pingPongPhase = 0.0;
     juce::SmoothedValue<float> driveOnOffSmoother;

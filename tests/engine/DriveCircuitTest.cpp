@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "shared/engine/DriveCircuit.h"
+#include "shared/processor/VarnuProcessor.h"
+#include "DriveTestSupport.h"
 
 #include <cmath>
 #include <algorithm>
@@ -94,31 +96,34 @@ std::vector<float> sine (double f, double fs, float amplitude, int n)
     return x;
 }
 
-// The delay (0..maxShift, to a fraction of a sample) at which `late` best
-// matches `early`: least squared difference, refined by a parabola.
-double bestAlignment (const std::vector<float>& early, const std::vector<float>& late, int maxShift)
-{
-    std::vector<double> error ((size_t) maxShift + 1, 0.0);
-    for (int s = 0; s <= maxShift; ++s)
-        for (size_t i = (size_t) maxShift; i < late.size(); ++i)
-        {
-            const double d = (double) late[i] - (double) early[i - (size_t) s];
-            error[(size_t) s] += d * d;
-        }
-    const auto best = (int) (std::min_element (error.begin(), error.end()) - error.begin());
-    if (best == 0 || best == maxShift)
-        return best;
-    const double a = error[(size_t) best - 1], b = error[(size_t) best], c = error[(size_t) best + 1];
-    return best + 0.5 * (a - c) / (a - 2.0 * b + c);
-}
 } // namespace
 
 //==============================================================================
+// Every field the processor pushes with its defaults, compared one by one.
+TEST (DriveCircuit, TheDefaultsRecordIsWhatTheProcessorPushes)
+{
+    VarnuProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    const auto& a = p.mainCircuit.params;
+    const auto b = processorDefaults (3);
+#define VARNU_SAME(field) EXPECT_NEAR ((double) a.field, (double) b.field, 1.0e-6 * std::max (1.0, std::abs ((double) b.field))) << #field
+    VARNU_SAME (bias); VARNU_SAME (volume); VARNU_SAME (vcc); VARNU_SAME (rCollK); VARNU_SAME (beta);
+    VARNU_SAME (cInputNf); VARNU_SAME (cOutputNf); VARNU_SAME (cBypassUf); VARNU_SAME (diodeModel);
+    VARNU_SAME (asymmetry); VARNU_SAME (creamy); VARNU_SAME (preclipLpf); VARNU_SAME (midGain);
+    VARNU_SAME (midFreq); VARNU_SAME (tight); VARNU_SAME (tightHpFreq); VARNU_SAME (restoreAmount);
+    VARNU_SAME (postLowFreq); VARNU_SAME (softKnee); VARNU_SAME (parasiticCap); VARNU_SAME (millerMode);
+    VARNU_SAME (robot); VARNU_SAME (diodeAdaa); VARNU_SAME (diodeSoftness); VARNU_SAME (rate);
+    VARNU_SAME (dcBlock); VARNU_SAME (osFilterType); VARNU_SAME (sagOn); VARNU_SAME (sagDepth);
+    VARNU_SAME (sagAttackMs); VARNU_SAME (sagReleaseMs); VARNU_SAME (wobbleOn); VARNU_SAME (wobbleDepth);
+    VARNU_SAME (wobbleRate); VARNU_SAME (autoMakeup); VARNU_SAME (hfTame); VARNU_SAME (idleSquelch);
+#undef VARNU_SAME
+}
+
 TEST (DriveCircuit, StageNumbersAtTheProcessorDefaults)
 {
-    DriveCircuit c;
-    c.params = processorDefaults();
-    c.prepare (48000.0, 256);
+    VarnuProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    auto& c = p.mainCircuit;
     c.updateCoefficients();
 
     // Rb = 550 ohm, Rc = 4.7 k: gain Rc / (Rb + 47), collector at 2.0256 V.
@@ -152,9 +157,9 @@ TEST (DriveCircuit, StageNumbersAtTheProcessorDefaults)
 TEST (DriveCircuit, FilterSectionsAndCornersAtTheProcessorDefaults)
 {
     const double fs = 48000.0;
-    DriveCircuit c;
-    c.params = processorDefaults();
-    c.prepare (fs, 256);
+    VarnuProcessor p;
+    p.prepareToPlay (fs, 256);
+    auto& c = p.mainCircuit;
     c.updateCoefficients();
 
     // Input coupling 795.8 Hz, bypass shelf +3.822 dB at 4.82 Hz, pre-clip 4118 Hz,
@@ -356,11 +361,11 @@ TEST (DriveCircuit, OversampledOutputArrivesAtTheReportedLatency)
         const auto y = render (k.rate, k.filterType, &reported);
         EXPECT_EQ (reported, k.latency) << "rate " << k.rate << " filter " << k.filterType;
         // 4x FIR delays by 59.5 samples, which the report rounds to the even 60.
-        EXPECT_NEAR (bestAlignment (native, y, 80), reported, 0.51) << "rate " << k.rate << " filter " << k.filterType;
+        EXPECT_NEAR (drivetest::bestAlignment (native, y, 80), reported, 0.51) << "rate " << k.rate << " filter " << k.filterType;
     }
 }
 
-TEST (DriveCircuit, RateAndFilterChangesSwitchOversamplersWithoutAllocating)
+TEST (DriveCircuit, RateAndFilterChangesSwitchOversamplersAndLongBlocksRunNatively)
 {
     DriveCircuit c;
     c.params = processorDefaults (3);

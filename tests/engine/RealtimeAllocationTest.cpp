@@ -217,3 +217,31 @@ TEST (RealtimeAllocation, TheAmplifierNeverAllocatesAtAnyOversamplingOrVoicing)
                 EXPECT_EQ (scope.count(), 0) << voicing << " / " << channel << " / " << oversampling;
             }
 }
+
+TEST (RealtimeAllocation, DriveSectionNeverAllocatesInAnyTopologyRateOrFilter)
+{
+    // Every drive layout while the drive fades in and out; rate and filter
+    // changes only reset oversamplers made at preparation.
+    chaintest::Rig rig;
+    rig.p.setParameterValue (ParamId::pro_par_mix, 0.5f);
+    rig.prepare (48000.0, 512);
+    juce::AudioBuffer<float> full (2, 512), part (2, 173);
+
+    long allocations = 0;
+    for (int topology = 0; topology <= 2; ++topology)
+        for (int rate = 0; rate <= 3; ++rate)
+            for (int filter = 0; filter <= 1; ++filter)
+            {
+                // (parameter writes notify listeners off the audio thread: not counted)
+                rig.p.setParameterValue (ParamId::pro_topology, (float) topology);
+                rig.p.setParameterValue (ParamId::circuit_osrate, (float) rate);
+                rig.p.setParameterValue (ParamId::circuit_os_filter_type, (float) filter);
+                rig.p.setParameterValue (ParamId::bypass, (rate + filter) % 2 == 0 ? 0.0f : 1.0f);
+
+                AllocationScope scope;
+                rig.run (full, 196.0, 0.4f);
+                rig.run (part, 196.0, 0.4f);
+                allocations += scope.count();
+            }
+    EXPECT_EQ (allocations, 0);
+}
