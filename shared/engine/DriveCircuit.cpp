@@ -14,7 +14,7 @@ T clampRange (T v, T lo, T hi) noexcept
     return std::max (lo, std::min (v, hi));
 }
 
-// Rate factor of the nonlinear part: how fast it runs relative to the host rate.
+// How fast the nonlinear stage runs relative to the host rate.
 double rateFactor (int rate) noexcept
 {
     if (rate == 0) return 0.5;
@@ -36,7 +36,7 @@ DiodeModel diodeModelFor (int model) noexcept
     {
         case 0: return { 0.65f, 12.0f, 1.2f, 1.0e-12f, 4.0f, C::tanh };       // silicon
         case 1: return { 0.3f, 8.0f, 1.8f, 1.0e-7f, 3.2f, C::arctangent };    // germanium
-        case 2: return { 1.8f, 14.0f, 2.0f, 1.0e-18f, 5.0f, C::tanh };       // LED
+        case 2: return { 1.8f, 14.0f, 2.0f, 1.0e-18f, 5.0f, C::tanh };       // no clip type picks it
         case 3: return { 0.45f, 6.0f, 2.5f, 1.0e-6f, 2.8f, C::algebraic };    // MOSFET
         default: return { 0.65f, 10.0f, 1.5f, 1.0e-9f, 4.0f, C::none };      // no diodes
     }
@@ -252,7 +252,7 @@ void DriveCircuit::updateCoefficients() noexcept
     headroomPos = (float) hPos;
     headroomNeg = (float) hNeg;
 
-    // 8. Envelope coefficients at the rate the nonlinear part runs at.
+    // 8. Envelope coefficients at the rate the nonlinear stage runs at.
     millerAttack = (float) (1.0 - std::exp (-1.0 / (0.0015 * rateFs)));
     millerRelease = (float) (1.0 - std::exp (-1.0 / (0.025 * rateFs)));
     sagAttack = (float) (1.0 - std::exp (-1.0 / ((double) p.sagAttackMs * 0.001 * rateFs)));
@@ -318,7 +318,7 @@ void DriveCircuit::updateCoefficients() noexcept
         selectedFilterType = p.osFilterType;
     }
 
-    // 15.
+    // 15. Done until the record is written again.
     dirty = false;
     dcPole = (float) std::max (0.99, 1.0 - 2.0 * kPi * 5.0 / fs);
 }

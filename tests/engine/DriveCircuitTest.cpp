@@ -258,7 +258,7 @@ TEST (DriveCircuit, HalfRateHoldsEachComputedSample)
         ASSERT_EQ (y[i], y[i + 1]) << i;
     EXPECT_NE (y[2], y[1]);
 
-    // Half rate runs the nonlinear part at half the coefficient rate.
+    // Half rate runs the nonlinear stage at half the coefficient rate.
     c.updateCoefficients();
     EXPECT_NEAR (c.sagAttack, 1.0 - std::exp (-1.0 / (0.004 * 24000.0)), 1.0e-6);
 }
@@ -274,7 +274,7 @@ TEST (DriveCircuit, RobotFoldsNegativeHalfWavesAndIgnoresSignOnlyOnTinySteps)
     EXPECT_FALSE (c.diodeClipOn);
     EXPECT_FLOAT_EQ (c.robotGain, 4.0f) << "no diodes: robot gain 4";
 
-    // A slow sine straight into the nonlinear part: both half-waves come out positive.
+    // A slow sine straight into the nonlinear stage: both half-waves come out positive.
     int negatives = 0;
     float lowest = 0.0f;
     for (int i = 1; i < 480; ++i)
