@@ -55,6 +55,43 @@ float logCosh (float z) noexcept
     return a < 18.0f ? std::log (std::cosh (z)) : a - 0.69314718f;
 }
 
+// The diode clip curves c(v) at scale r and their antiderivatives F(v).
+float clipCurveAt (DriveCircuit::ClipCurve curve, float v, float r) noexcept
+{
+    switch (curve)
+    {
+        case DriveCircuit::ClipCurve::arctangent:
+        {
+            const float k = 1.57079633f / r, t = 2.0f * r / 3.14159265f;
+            return t * std::atan (k * v);
+        }
+        case DriveCircuit::ClipCurve::algebraic:
+            return v / std::sqrt (1.0f + (v / r) * (v / r));
+        case DriveCircuit::ClipCurve::none: // never asked for: the clipper runs only with a curve
+        case DriveCircuit::ClipCurve::tanh:
+        default:
+            return r * std::tanh (v / r);
+    }
+}
+
+float clipAntiderivative (DriveCircuit::ClipCurve curve, float v, float r) noexcept
+{
+    switch (curve)
+    {
+        case DriveCircuit::ClipCurve::arctangent:
+        {
+            const float k = 1.57079633f / r, t = 2.0f * r / 3.14159265f;
+            return t * v * std::atan (k * v) - (t * r / 3.14159265f) * std::log (1.0f + (k * v) * (k * v));
+        }
+        case DriveCircuit::ClipCurve::algebraic:
+            return r * r * std::sqrt (1.0f + (v / r) * (v / r));
+        case DriveCircuit::ClipCurve::none:
+        case DriveCircuit::ClipCurve::tanh:
+        default:
+            return r * r * logCosh (v / r);
+    }
+}
+
 // Envelope follower with separate attack and release steps.
 inline void follow (float& envelope, float level, float attack, float release) noexcept
 {
@@ -320,6 +357,7 @@ void DriveCircuit::updateCoefficients() noexcept
 
     // 15. Done until the record is written again.
     dirty = false;
+    diodePrevAntiderivativeValid = false; // the clip scale may have moved
     dcPole = (float) std::max (0.99, 1.0 - 2.0 * kPi * 5.0 / fs);
 }
 
@@ -358,34 +396,25 @@ float DriveCircuit::diodeClipper (float y) noexcept
     if (diodeAdaaOn)
     {
         const float r = diodeScale * vp;
-        float result;
         const float yp = diodePrevInput;
-        switch (clipCurve)
-        {
-            case ClipCurve::arctangent:
-            {
-                const float k = 1.57079633f / r, t = 2.0f * r / 3.14159265f;
-                const auto f = [k, t, r] (float v)
-                { return t * v * std::atan (k * v) - (t * r / 3.14159265f) * std::log (1.0f + (k * v) * (k * v)); };
-                result = std::abs (y - yp) > 1.0e-5f ? (f (y) - f (yp)) / (y - yp) : t * std::atan (k * y);
-                break;
-            }
-            case ClipCurve::algebraic:
-            {
-                const auto f = [r] (float v) { return r * r * std::sqrt (1.0f + (v / r) * (v / r)); };
-                result = std::abs (y - yp) > 1.0e-5f ? (f (y) - f (yp)) / (y - yp) : y / std::sqrt (1.0f + (y / r) * (y / r));
-                break;
-            }
-            case ClipCurve::none: // unreachable: the clipper runs only with a curve
-            case ClipCurve::tanh:
-            default:
-            {
-                const auto f = [r] (float v) { return r * r * logCosh (v / r); };
-                result = std::abs (y - yp) > 1.0e-5f ? (f (y) - f (yp)) / (y - yp) : r * std::tanh (y / r);
-                break;
-            }
-        }
         diodePrevInput = y;
+
+        float result;
+        if (std::abs (y - yp) > 1.0e-5f)
+        {
+            // The antiderivative at the previous input was this sample's
+            // predecessor's: reuse it while the curve and its scale are unchanged.
+            const float fp = diodePrevAntiderivativeValid ? diodePrevAntiderivative : clipAntiderivative (clipCurve, yp, r);
+            const float fy = clipAntiderivative (clipCurve, y, r);
+            diodePrevAntiderivative = fy;
+            diodePrevAntiderivativeValid = true;
+            result = (fy - fp) / (y - yp);
+        }
+        else
+        {
+            diodePrevAntiderivativeValid = false;
+            result = clipCurveAt (clipCurve, y, r);
+        }
         return result * invDiodeScale;
     }
 

@@ -112,6 +112,8 @@ public:
     bool diodeAdaaOn = false;
     float diodeScale = 1.0f, invDiodeScale = 1.0f;
     float diodePrevInput = 0.0f;
+    float diodePrevAntiderivative = 0.0f; // F(diodePrevInput), when valid
+    bool diodePrevAntiderivativeValid = false;
     ClipCurve clipCurve = ClipCurve::tanh;
     int millerModeInUse = 1;
     int selectedFilterType = -1;
