@@ -27,10 +27,9 @@ VarnuProcessor::VarnuProcessor()
     const float target = param (ParamId::bypass) > 0.5f ? 0.0f : 1.0f;
     if (std::abs (param (ParamId::drive_on) - target) > 0.001f)
     {
-        inParameterChanged = true;
+        const ReentryGuard::Scope guard (inParameterChanged);
         if (auto* p = hostParameters[(size_t) toIndex (ParamId::drive_on)])
             p->setValueNotifyingHost (p->convertTo0to1 (target));
-        inParameterChanged = false;
     }
 }
 

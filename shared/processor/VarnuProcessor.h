@@ -22,11 +22,14 @@
 #include "shared/engine/TunerTypes.h"
 #include "shared/engine/dsp/DelayRing.h"
 #include "shared/engine/dsp/Filters.h"
+#include "shared/processor/InputOutputSettings.h"
 #include "shared/processor/ParameterCatalogue.h"
+#include "shared/processor/ReentryGuard.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -81,6 +84,20 @@ public:
 
     // MIDI control map and tap tempo, run at the start of every block.
     void handleMidiMessages (const juce::MidiBuffer& midi);
+    void handleMidiController (int controller, int value);
+    void tapTempo();
+
+    // A/B slots and user presets: deep copies of the parameter tree. A recall
+    // keeps the input and output settings.
+    InputOutputSettings getInputOutputSettings() const;
+    void setInputOutputSettings (const InputOutputSettings& settings);
+    bool applyPresetState (juce::ValueTree tree); // false when the tree is no parameter tree
+    void storePresetSlot (int slot);
+    void recallPresetSlot (int slot);
+    void storeUserPreset (int index);
+    void recallUserPreset (int index);
+    void clearUserPresets();
+    bool hasAnyUserPreset() const;
 
     // Writes the tuning values of an amp voicing (0 Black, 1 Thirty, 2 Plexi, 3 Modern).
     void applyAmpVoicing (int voicing, bool requestReset);
@@ -198,9 +215,11 @@ public:
 
     juce::Array<double> tapTimes;
     std::atomic<int> pendingPresetRecall { -1 };
-    bool inParameterChanged = false;
+    ReentryGuard inParameterChanged;
     std::atomic<bool> tapPending { false };
     double lastTapControllerTime = 0.0;
+    // Milliseconds for tap timing; tests hand in their own clock.
+    std::function<double()> tapClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 
     DriveCircuit mainCircuit;
     DriveCircuit layerCircuit;

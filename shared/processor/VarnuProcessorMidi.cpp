@@ -1,15 +1,201 @@
 #include "shared/processor/VarnuProcessor.h"
 
-void VarnuProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+#include "shared/processor/StateBlock.h"
+
+namespace
 {
-    juce::ignoreUnused (parameterID, newValue);
+constexpr double kTapSeriesGapMs = 2000.0;  // a longer pause starts a new series
+constexpr int kMaxTaps = 4;
+constexpr double kMidiTapHoldOffMs = 100.0; // MIDI taps closer together are bounces
+constexpr double kMinBpm = 40.0, kMaxBpm = 300.0;
+
+bool onMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+} // namespace
+
+//==============================================================================
+void VarnuProcessor::handleMidiMessages (const juce::MidiBuffer& midi)
+{
+    bool programRequested = false;
+
+    for (const auto event : midi)
+    {
+        if (event.numBytes < 2)
+            continue;
+
+        const int status = event.data[0] & 0xf0;
+        if (status == 0xb0 && event.numBytes >= 3)
+        {
+            handleMidiController (event.data[1] & 0x7f, event.data[2] & 0x7f);
+        }
+        else if (status == 0xc0)
+        {
+            const int program = event.data[1] & 0x7f;
+            if (program >= 1 && program <= StateBlock::numUserPresets)
+            {
+                pendingPresetRecall.store (program);
+                programRequested = true;
+            }
+        }
+    }
+
+    if (programRequested)
+        triggerAsyncUpdate();
+}
+
+void VarnuProcessor::handleMidiController (int controller, int value)
+{
+    const bool on = value >= 64;
+    const float onOff = on ? 1.0f : 0.0f;
+
+    switch (controller)
+    {
+        case 20: setParameterValue (ParamId::amp_voicing, (float) juce::jlimit (0, 3, value / 32)); break;
+        case 21: setParameterValue (ParamId::drive_on, onOff); break;
+        case 22: setParameterValue (ParamId::comp_on, onOff); break;
+        case 23: setParameterValue (ParamId::dly_on, onOff); break;
+        case 24: setParameterValue (ParamId::rev_on, onOff); break;
+
+        case 25:
+        {
+            if (! on)
+                break;
+            const double now = tapClock();
+            if (now - lastTapControllerTime < kMidiTapHoldOffMs)
+                break;
+            lastTapControllerTime = now;
+            tapPending.store (true);
+            triggerAsyncUpdate();
+            break;
+        }
+
+        case 26:
+            tunerMute.store (on, std::memory_order_relaxed);
+            tunerActive.store (true, std::memory_order_relaxed);
+            setParameterValue (ParamId::tuner_mute_on, onOff);
+            break;
+
+        case 27: case 28: case 29: case 30: case 31:
+            if (on)
+            {
+                pendingPresetRecall.store (controller - 26);
+                triggerAsyncUpdate();
+            }
+            break;
+
+        case 102: setParameterValue (ParamId::io_input_studio_boost, onOff); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+void VarnuProcessor::tapTempo()
+{
+    const double now = tapClock();
+
+    if (! tapTimes.isEmpty() && now - tapTimes.getLast() > kTapSeriesGapMs)
+        tapTimes.clearQuick();
+
+    tapTimes.add (now);
+    while (tapTimes.size() > kMaxTaps)
+        tapTimes.remove (0);
+
+    if (tapTimes.size() < 2)
+        return;
+
+    const double interval = std::max (1.0, (tapTimes.getLast() - tapTimes.getFirst()) / (tapTimes.size() - 1));
+    const double bpm = juce::jlimit (kMinBpm, kMaxBpm, 60000.0 / interval);
+
+    setParameterValue (ParamId::dly_bpm, (float) bpm);
+    setParameterValue (ParamId::dly_sync, 1.0f);
 }
 
 void VarnuProcessor::handleAsyncUpdate()
 {
+    if (tapPending.exchange (false))
+        tapTempo();
+
+    const int preset = pendingPresetRecall.exchange (-1);
+    if (preset >= 1 && preset <= StateBlock::numUserPresets)
+        recallUserPreset (preset - 1);
 }
 
-void VarnuProcessor::handleMidiMessages (const juce::MidiBuffer& midi)
+void VarnuProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    juce::ignoreUnused (midi);
+    // Echoes of this thread's own writes below end here; another thread's
+    // change is still handled.
+    if (inParameterChanged.isActiveOnThisThread())
+        return;
+
+    const int index = ParameterCatalogue::indexOf (parameterID);
+    if (index < 0)
+        return;
+
+    const auto id = static_cast<ParamId> (index);
+    const bool on = newValue > 0.5f;
+    int presetToRecall = -1;
+
+    {
+        const ReentryGuard::Scope guard (inParameterChanged);
+
+        if (id == ParamId::drive_on)
+        {
+            setParameterValue (ParamId::bypass, on ? 0.0f : 1.0f);
+        }
+        else if (id == ParamId::bypass)
+        {
+            setParameterValue (ParamId::drive_on, on ? 0.0f : 1.0f);
+        }
+        else if (id == ParamId::tuner_mute_on)
+        {
+            tunerMute.store (on, std::memory_order_relaxed);
+            tunerActive.store (true, std::memory_order_relaxed);
+        }
+        else if (id == ParamId::dly_tap_trigger)
+        {
+            if (on)
+            {
+                // Off the message thread (host automation on the audio thread)
+                // the tap is timed later on the message thread, as a MIDI tap is.
+                if (onMessageThread())
+                {
+                    tapTempo();
+                }
+                else
+                {
+                    tapPending.store (true);
+                    triggerAsyncUpdate();
+                }
+                setParameterValue (ParamId::dly_tap_trigger, 0.0f);
+            }
+        }
+        else if (id == ParamId::dly_bpm)
+        {
+            if (param (ParamId::dly_sync) < 0.5f)
+                setParameterValue (ParamId::dly_sync, 1.0f);
+        }
+        else if (const int n = StateBlock::presetTriggerNumber (id); n > 0 && on)
+        {
+            // A recall replaces the whole tree: never on the audio thread,
+            // where it would race the editor and allocate.
+            if (onMessageThread())
+            {
+                presetToRecall = n - 1;
+            }
+            else
+            {
+                pendingPresetRecall.store (n);
+                triggerAsyncUpdate();
+            }
+            setParameterValue (id, 0.0f);
+        }
+    }
+
+    // Outside the guard, so that the recalled values get the listener's usual
+    // reactions (tuner flags, drive and bypass), as with any other recall.
+    if (presetToRecall >= 0)
+        recallUserPreset (presetToRecall);
 }
