@@ -2,6 +2,7 @@
 
 #include "tests/processor/StateTestSupport.h"
 
+#include <array>
 #include <limits>
 #include <random>
 
@@ -15,6 +16,14 @@ int countChildren (const juce::XmlElement& e, const char* tag)
     for (auto* c : e.getChildWithTagNameIterator (tag))
         n += c != nullptr ? 1 : 0;
     return n;
+}
+
+// accentR, accentG, accentB, levelColor, editorSize, uiTheme, oneKnobMode
+void expectUiSettings (const VarnuProcessor& p, std::array<int, 7> expected)
+{
+    const std::array<int, 7> actual { p.accentR, p.accentG, p.accentB, p.levelColor ? 1 : 0,
+                                      p.editorSize, p.uiTheme, p.oneKnobMode ? 1 : 0 };
+    EXPECT_EQ (actual, expected);
 }
 
 // A processor with everything the block carries moved off its defaults.
@@ -119,13 +128,7 @@ TEST (StateBlock, RoundTripRestoresParametersUiSettingsSlotsAndNames)
         }
     EXPECT_FLOAT_EQ (target.param (ParamId::vcc), 7.25f);
 
-    EXPECT_EQ (target.accentR, 10);
-    EXPECT_EQ (target.accentG, 20);
-    EXPECT_EQ (target.accentB, 30);
-    EXPECT_TRUE (target.levelColor);
-    EXPECT_EQ (target.editorSize, 1234);
-    EXPECT_EQ (target.uiTheme, 1);
-    EXPECT_TRUE (target.oneKnobMode);
+    expectUiSettings (target, { 10, 20, 30, 1, 1234, 1, 1 });
 
     EXPECT_FALSE (target.presetSlotFilled[0]);
     EXPECT_TRUE (target.presetSlotFilled[1]);
@@ -252,13 +255,7 @@ TEST (StateBlock, UiSettingsTakeDefaultsAndDecimalText)
     VarnuProcessor p;
     fillEverything (p);
     loadState (p, rawBlock ("<Varnu_APVTS/>"));
-    EXPECT_EQ (p.accentR, 232);
-    EXPECT_EQ (p.accentG, 135);
-    EXPECT_EQ (p.accentB, 42);
-    EXPECT_FALSE (p.levelColor);
-    EXPECT_EQ (p.editorSize, 1000);
-    EXPECT_EQ (p.uiTheme, 0);
-    EXPECT_FALSE (p.oneKnobMode);
+    expectUiSettings (p, { 232, 135, 42, 0, 1000, 0, 0 });
 
     struct Case { const char* text; int asInt; bool asBool; };
     const Case cases[] = {
