@@ -261,8 +261,8 @@ void sanitiseIncomingTree (juce::ValueTree& tree)
         if (index < 0)
             continue;
         const auto id = static_cast<ParamId> (index);
-        const auto& spec = ParameterCatalogue::spec (id);
-        if (! spec.hostVisible)
+        const auto& row = ParameterCatalogue::spec (id);
+        if (! row.hostVisible)
             continue; // the framework ignores it; hidden parameters are never loaded
 
         if (isTriggerParameter (id))
@@ -277,8 +277,8 @@ void sanitiseIncomingTree (juce::ValueTree& tree)
         const double value = child.getProperty (valueKey);
         if (! std::isfinite (value))
             child.removeProperty (valueKey, nullptr); // taken as missing: the default
-        else if (value < spec.start || value > spec.end)
-            child.setProperty (valueKey, (float) juce::jlimit ((double) spec.start, (double) spec.end, value), nullptr);
+        else if (value < row.start || value > row.end)
+            child.setProperty (valueKey, (float) juce::jlimit ((double) row.start, (double) row.end, value), nullptr);
     }
 }
 } // namespace StateBlock

@@ -86,6 +86,7 @@ public:
     void handleMidiMessages (const juce::MidiBuffer& midi);
     void handleMidiController (int controller, int value);
     void tapTempo();
+    void applyPendingDriveLink();
 
     // A/B slots and user presets: deep copies of the parameter tree. A recall
     // keeps the input and output settings.
@@ -218,6 +219,9 @@ public:
     ReentryGuard inParameterChanged;
     std::atomic<bool> tapPending { false };
     double lastTapControllerTime = 0.0;
+    // Which of drive_on (1) or bypass (2) changed last off the message thread,
+    // 0 none: its partner follows at the start of the next block.
+    std::atomic<int> pendingDriveLink { 0 };
     // Milliseconds for tap timing; tests hand in their own clock.
     std::function<double()> tapClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 

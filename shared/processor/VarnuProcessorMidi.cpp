@@ -44,6 +44,27 @@ void VarnuProcessor::handleMidiMessages (const juce::MidiBuffer& midi)
 
     if (programRequested)
         triggerAsyncUpdate();
+
+    applyPendingDriveLink();
+}
+
+// drive_on and bypass stay inverse. A change made off the message thread
+// (the MIDI map, host automation) is not answered inside its own parameter
+// callback: that would take the partner's listener lock while holding the
+// changed one's, in the opposite order to a change on the message thread, and
+// the two threads could deadlock. The partner is written here instead, after
+// the callback has returned, at the start of the next block (or on the message
+// thread, whichever comes first).
+void VarnuProcessor::applyPendingDriveLink()
+{
+    const int changed = pendingDriveLink.exchange (0);
+    if (changed == 0)
+        return;
+
+    const auto source = changed == 1 ? ParamId::drive_on : ParamId::bypass;
+    const auto partner = changed == 1 ? ParamId::bypass : ParamId::drive_on;
+    if (paramOn (partner) == paramOn (source))
+        setParameterValue (partner, paramOn (source) ? 0.0f : 1.0f);
 }
 
 void VarnuProcessor::handleMidiController (int controller, int value)
@@ -115,6 +136,8 @@ void VarnuProcessor::tapTempo()
 
 void VarnuProcessor::handleAsyncUpdate()
 {
+    applyPendingDriveLink();
+
     if (tapPending.exchange (false))
         tapTempo();
 
@@ -141,13 +164,18 @@ void VarnuProcessor::parameterChanged (const juce::String& parameterID, float ne
     {
         const ReentryGuard::Scope guard (inParameterChanged);
 
-        if (id == ParamId::drive_on)
+        if (id == ParamId::drive_on || id == ParamId::bypass)
         {
-            setParameterValue (ParamId::bypass, on ? 0.0f : 1.0f);
-        }
-        else if (id == ParamId::bypass)
-        {
-            setParameterValue (ParamId::drive_on, on ? 0.0f : 1.0f);
+            const auto partner = id == ParamId::drive_on ? ParamId::bypass : ParamId::drive_on;
+            if (onMessageThread())
+            {
+                setParameterValue (partner, on ? 0.0f : 1.0f);
+            }
+            else
+            {
+                pendingDriveLink.store (id == ParamId::drive_on ? 1 : 2);
+                triggerAsyncUpdate();
+            }
         }
         else if (id == ParamId::tuner_mute_on)
         {

@@ -30,8 +30,8 @@ void VarnuProcessor::setInputOutputSettings (const InputOutputSettings& settings
     {
         if (! std::isfinite (value))
             return;
-        const auto& spec = ParameterCatalogue::spec (id);
-        setParameterValue (id, juce::jlimit (spec.start, spec.end, value));
+        const auto& row = ParameterCatalogue::spec (id);
+        setParameterValue (id, juce::jlimit (row.start, row.end, value));
     };
 
     write (ParamId::io_input_gain, settings.inputGain);

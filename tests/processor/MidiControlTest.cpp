@@ -334,11 +334,41 @@ TEST (ParameterListener, ReentryGuardIsPerThread)
         EXPECT_TRUE (p.paramOn (ParamId::bypass));
         setFromHost (p, "drive_on", 0.0f);
 
-        // ...but a change on another thread still gets its reaction.
+        // ...but a change on another thread still gets its reaction (which
+        // follows once that thread's callback has returned).
         std::thread other ([&p] { setFromHost (p, "drive_on", 1.0f); });
         other.join();
+        p.handleUpdateNowIfNeeded();
         EXPECT_FALSE (p.paramOn (ParamId::bypass));
     }
     setFromHost (p, "bypass", 1.0f);
+    EXPECT_FALSE (p.paramOn (ParamId::drive_on));
+}
+
+TEST (ParameterListener, DriveChangesOnTheAudioThreadAreLinkedWithinTheBlock)
+{
+    VarnuProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+
+    // MIDI on the audio thread: bypass follows before the block's audio runs,
+    // with no help from the message thread.
+    std::thread audioThread ([&]
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, 127), 0);
+        p.processBlock (audio, midi);
+        EXPECT_FALSE (p.paramOn (ParamId::bypass));
+
+        // Host automation of bypass between blocks: drive follows at the next one.
+        setFromHost (p, "bypass", 1.0f);
+        midi.clear();
+        p.processBlock (audio, midi);
+    });
+    audioThread.join();
+    EXPECT_TRUE (p.paramOn (ParamId::bypass));
+    EXPECT_FALSE (p.paramOn (ParamId::drive_on));
+    p.handleUpdateNowIfNeeded(); // the echo of the linked write changes nothing
+    EXPECT_TRUE (p.paramOn (ParamId::bypass));
     EXPECT_FALSE (p.paramOn (ParamId::drive_on));
 }

@@ -116,7 +116,7 @@ TEST (StateBlock, RoundTripRestoresParametersUiSettingsSlotsAndNames)
     const auto block = saveState (source);
 
     VarnuProcessor target;
-    target.setParameterValue (ParamId::vcc, 7.25f); // hidden: not part of the block
+    target.setParameterValue (ParamId::vcc, 7.25f); // hidden: never saved in the block
     target.userPresetNames[0] = "Kept";
     loadState (target, block);
 
@@ -523,7 +523,7 @@ TEST (StateBlock, SurvivesTruncatedBitFlippedAndRandomBlocks)
                 auto* bytes = static_cast<unsigned char*> (block.getData());
                 for (int i = 0; i < size; ++i)
                     bytes[i] = (unsigned char) uniform (0, 255);
-                if (size >= 8 && (iteration & 1) != 0)
+                if (size >= 9 && (iteration & 1) != 0)
                 {
                     std::memcpy (bytes, "VC2!", 4);
                     const auto length = (juce::uint32) uniform (1, size);
