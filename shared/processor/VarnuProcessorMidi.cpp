@@ -13,7 +13,6 @@ bool onMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
 }
-
 } // namespace
 
 //==============================================================================
@@ -52,9 +51,9 @@ void VarnuProcessor::handleMidiMessages (const juce::MidiBuffer& midi)
 // (the MIDI map, host automation) is not answered inside its own parameter
 // callback: that would take the partner's listener lock while holding the
 // changed one's, in the opposite order to a change on the message thread, and
-// the two threads could deadlock. The partner is written here instead, after
-// the callback has returned, at the start of the next block (or on the message
-// thread, whichever comes first).
+// the two threads could deadlock. The partner is written here instead, once
+// the callback has returned: after a block's MIDI and before its audio (or on
+// the message thread, whichever comes first).
 void VarnuProcessor::applyPendingDriveLink()
 {
     const int changed = pendingDriveLink.exchange (0);
