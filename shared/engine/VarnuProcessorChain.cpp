@@ -85,7 +85,7 @@ void VarnuProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
     pushDriveCircuitParams();
 
     delayUnit.prepare (fs, maxBlock);
-    reverbUnit.prepare (fs);
+    reverbUnit.prepare (fs, maxBlock);
     inputBoost.prepare (fs);
 
     eqPreCopy.setSize (2, maxBlock);

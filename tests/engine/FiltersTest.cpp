@@ -4,6 +4,7 @@
 #include "shared/engine/dsp/Filters.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -136,4 +137,82 @@ TEST (Filters, DirectFormOneMatchesTheTransposedFormAndKeepsItsHistories)
     EXPECT_EQ (direct.y2, yBefore);
     direct.reset();
     EXPECT_EQ (direct.process (0.0f, coeffs), 0.0f);
+}
+
+TEST (DelayRing, InterpolatedReadsFollowACubicExactly)
+{
+    // Third-order Lagrange reproduces any cubic; linear any straight line.
+    const auto cubic = [] (double age) { return 0.5 - 0.25 * age + 0.02 * age * age - 0.001 * age * age * age; };
+    dsp::DelayRing ring;
+    ring.setSize (64);
+    dsp::FixedRing<64> fixed;
+    for (int age = 40; age >= 1; --age)
+    {
+        ring.push ((float) cubic (age));
+        fixed.push ((float) cubic (age));
+    }
+    // read (k) is the sample pushed k pushes ago, the value at age k.
+    for (const double delay : { 2.0, 2.25, 7.5, 13.875, 30.1 })
+    {
+        const auto whole = (std::size_t) delay;
+        const auto frac = (float) (delay - (double) whole);
+        EXPECT_NEAR (ring.readLagrange (whole, frac), cubic (delay), 2.0e-5) << delay;
+        EXPECT_NEAR (fixed.readLagrange (whole, frac), cubic (delay), 2.0e-5) << delay;
+    }
+    EXPECT_EQ (ring.readLagrange (5, 0.0f), ring.read (5));
+    EXPECT_FLOAT_EQ (ring.readLinear ((std::size_t) 3, 0.5f), 0.5f * (ring.read (3) + ring.read (4)));
+    EXPECT_FLOAT_EQ (dsp::lagrange3 (1.0f, 2.0f, 3.0f, 4.0f, 0.5f), 2.5f);
+}
+
+TEST (DelayRing, FixedRingWrapsAtItsLength)
+{
+    dsp::FixedRing<8> ring;
+    for (int i = 1; i <= 20; ++i)
+        ring.push ((float) i);
+    EXPECT_EQ (ring.read (1), 20.0f);
+    EXPECT_EQ (ring.read (8), 13.0f);
+    EXPECT_EQ (ring.read (0), 13.0f); // the slot the next push overwrites
+    ring.clear();
+    EXPECT_EQ (ring.read (3), 0.0f);
+}
+
+TEST (DelayRing, AllpassKeepsTheEnergyOfAnImpulse)
+{
+    // Both sign conventions of the Schroeder section pass all frequencies at
+    // unit gain, so an impulse's response carries exactly its energy.
+    for (const float g : { 0.5f, -0.6f, 0.95f })
+    {
+        dsp::FixedRing<64> ring;
+        double energy = 0.0;
+        for (int n = 0; n < 20000; ++n)
+        {
+            const float y = dsp::allpass (ring, ring.read (37), n == 0 ? 1.0f : 0.0f, g);
+            energy += (double) y * y;
+        }
+        EXPECT_NEAR (energy, 1.0, 1.0e-4) << g;
+    }
+
+    // Its first outputs: g x at once, then (1 - g^2) x after the delay.
+    dsp::FixedRing<8> ring;
+    EXPECT_FLOAT_EQ (dsp::allpass (ring, ring.read (3), 1.0f, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ (dsp::allpass (ring, ring.read (3), 0.0f, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ (dsp::allpass (ring, ring.read (3), 0.0f, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ (dsp::allpass (ring, ring.read (3), 0.0f, 0.5f), 0.75f);
+}
+
+TEST (Filters, SafeClampsAndConversions)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ (dsp::clampOrLow (nan, 2.0f, 9.0f), 2.0f);
+    EXPECT_EQ (dsp::clampOrLow (inf, 2.0f, 9.0f), 9.0f);
+    EXPECT_EQ (dsp::clampOrLow (4.5f, 2.0f, 9.0f), 4.5f);
+    EXPECT_EQ (dsp::truncClamped (2.9, 1, 10), 2);
+    EXPECT_EQ (dsp::truncClamped (0.5, 1, 10), 1);
+    EXPECT_EQ (dsp::truncClamped (1.0e30, 1, 10), 10);
+    EXPECT_EQ (dsp::truncClamped ((double) nan, 1, 10), 1);
+    EXPECT_EQ (dsp::roundClamped (2.5, 0, 4), 2); // halves to even
+    EXPECT_EQ (dsp::roundClamped (3.5, 0, 4), 4);
+    EXPECT_EQ (dsp::roundClamped (-7.0, 0, 4), 0);
+    EXPECT_EQ (dsp::roundClamped ((double) nan, 0, 4), 0);
 }

@@ -1,12 +1,23 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace dsp
 {
+// Third-order Lagrange interpolation at fraction f between x0 and x1, from the
+// four neighbours xm1, x0, x1, x2 taken in order of increasing age.
+inline float lagrange3 (float xm1, float x0, float x1, float x2, float f) noexcept
+{
+    return -f * (f - 1.0f) * (f - 2.0f) / 6.0f * xm1
+         + (f + 1.0f) * (f - 1.0f) * (f - 2.0f) / 2.0f * x0
+         - (f + 1.0f) * f * (f - 2.0f) / 2.0f * x1
+         + (f + 1.0f) * f * (f - 1.0f) / 6.0f * x2;
+}
+
 // Smallest power of two at or above n (n >= 1).
 inline std::size_t nextPowerOfTwo (std::size_t n) noexcept
 {
@@ -65,9 +76,70 @@ public:
         return a + frac * (b - a);
     }
 
+    // Fractional reads with the whole and fractional parts already split
+    // (frac in 0..1): linear between `whole` and `whole` + 1, or third-order
+    // Lagrange over `whole` - 1 .. `whole` + 2 (whole >= 1 for written samples).
+    float readLinear (std::size_t whole, float frac) const noexcept
+    {
+        const float a = read (whole);
+        return a + frac * (read (whole + 1) - a);
+    }
+
+    float readLagrange (std::size_t whole, float frac) const noexcept
+    {
+        return lagrange3 (read (whole - 1), read (whole), read (whole + 1), read (whole + 2), frac);
+    }
+
 private:
     std::vector<float> data = std::vector<float> (1, 0.0f);
     std::size_t mask = 0;
     std::size_t writeIndex = 0;
 };
+
+// A ring of fixed power-of-two length N held inside its owner (no heap), for
+// the many short rings of allpass chains. Same reads as DelayRing.
+template <std::size_t N>
+class FixedRing
+{
+    static_assert (N > 0 && (N & (N - 1)) == 0, "FixedRing length must be a power of two");
+
+public:
+    static constexpr std::size_t size() noexcept { return N; }
+
+    void clear() noexcept
+    {
+        data.fill (0.0f);
+        writeIndex = 0;
+    }
+
+    void push (float x) noexcept
+    {
+        data[writeIndex] = x;
+        writeIndex = (writeIndex + 1) & (N - 1);
+    }
+
+    // The sample written `delay` pushes ago (delay 1 is the newest, 0 the slot
+    // the next push overwrites).
+    float read (std::size_t delay) const noexcept { return data[(writeIndex - delay) & (N - 1)]; }
+
+    float readLagrange (std::size_t whole, float frac) const noexcept
+    {
+        return lagrange3 (read (whole - 1), read (whole), read (whole + 1), read (whole + 2), frac);
+    }
+
+private:
+    std::array<float, N> data {};
+    std::size_t writeIndex = 0;
+};
+
+// Schroeder allpass around a ring, z being the ring's delayed value read before
+// this sample's write: v = x - g z is written and z + g v returned. A section
+// written as v = x + q z, y = z - q v is the same with g = -q.
+template <typename Ring>
+inline float allpass (Ring& ring, float z, float x, float g) noexcept
+{
+    const float v = x - g * z;
+    ring.push (v);
+    return z + g * v;
+}
 } // namespace dsp

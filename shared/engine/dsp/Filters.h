@@ -12,6 +12,24 @@ constexpr double pi = 3.14159265358979323846;
 
 inline bool isFiniteValue (float x) noexcept { return std::isfinite (x); }
 
+// Clamps that send NaN to the low bound (std::clamp would pass it through), and
+// conversions to int that clamp first, so a stray parameter value can never
+// turn into an out-of-range index or an undefined conversion.
+inline float clampOrLow (float v, float lo, float hi) noexcept { return v > lo ? (v < hi ? v : hi) : lo; }
+inline double clampOrLow (double v, double lo, double hi) noexcept { return v > lo ? (v < hi ? v : hi) : lo; }
+
+// int(v) (toward zero) limited to lo..hi.
+inline int truncClamped (double v, int lo, int hi) noexcept
+{
+    return v > (double) lo ? (v < (double) hi ? (int) v : hi) : lo;
+}
+
+// Nearest integer, halves to even, limited to lo..hi.
+inline int roundClamped (double v, int lo, int hi) noexcept
+{
+    return (int) clampOrLow (std::nearbyint (v), (double) lo, (double) hi);
+}
+
 //==============================================================================
 // One-pole coefficients: c = 1 - exp(-2 pi f / fs) for a corner frequency,
 // exp(-1 / (t fs)) for a time constant t in seconds.
