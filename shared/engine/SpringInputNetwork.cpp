@@ -117,7 +117,7 @@ void SpringInputNetwork::setBlockParameters (const ReverbParams& p, double fs) n
     }
 }
 
-float SpringInputNetwork::processChannel (Channel& ch, float p, float boingDepth) noexcept
+float SpringInputNetwork::channelInput (Channel& ch, float p, float boingDepth, float& modulationMs) noexcept
 {
     ch.emphasis = emphasisCoeff * ch.emphasis + (1.0f - emphasisCoeff) * p;
     float u = p - emphasisBlend * ch.emphasis;
@@ -129,27 +129,12 @@ float SpringInputNetwork::processChannel (Channel& ch, float p, float boingDepth
     ch.phase += ch.phaseIncrement;
     if (ch.phase >= 1.0f)
         ch.phase -= 1.0f;
-    const float m = lfo * lfoDepthMs + boingDepth;
+    modulationMs = lfo * lfoDepthMs + boingDepth;
+    return u;
+}
 
-    int k = 0;
-    for (; k < fixedStages; ++k)
-    {
-        auto& stage = ch.stages[(size_t) k];
-        u = dsp::allpass (stage, stage.read ((std::size_t) ch.fixedDelay[(size_t) k]), u, ch.coeff[(size_t) k]);
-        if ((k & 7) == 7)
-            u = std::tanh (saturationDrive * u + 0.15f) - saturationOffset;
-    }
-    for (; k < stageCount; ++k)
-    {
-        auto& stage = ch.stages[(size_t) k];
-        const float t = m + ch.start + ch.span[(size_t) k];
-        const float d = dsp::clampOrLow (samplesPerMs * std::max (t, 0.05f), 1.0f, kLongestModulatedDelay);
-        const auto whole = (std::size_t) d;
-        u = dsp::allpass (stage, stage.readLagrange (whole, d - (float) whole), u, ch.coeff[(size_t) k]);
-        if ((k & 7) == 7)
-            u = std::tanh (saturationDrive * u + 0.15f) - saturationOffset;
-    }
-
+float SpringInputNetwork::channelOutput (Channel& ch, float u) noexcept
+{
     u = u + transducer.k * ch.transducerOut.process (u, transducer).band;
 
     // The chirp low-pass opens towards its peak corner on transients.
@@ -159,6 +144,82 @@ float SpringInputNetwork::processChannel (Channel& ch, float p, float boingDepth
         return ch.chirpLow1;
     ch.chirpLow2 = q * ch.chirpLow2 + (1.0f - q) * ch.chirpLow1;
     return ch.chirpLow2;
+}
+
+inline float SpringInputNetwork::saturate (float u) const noexcept
+{
+    return std::tanh (saturationDrive * u + 0.15f) - saturationOffset;
+}
+
+void SpringInputNetwork::runStages (float& u0, float& u1, float m0, float m1) noexcept
+{
+    // Both channels step through the chain together: the two allpass chains
+    // are independent, so interleaving them lets each hide the other's latency.
+    auto& c0 = channels[0];
+    auto& c1 = channels[1];
+    int k = 0;
+    for (; k < fixedStages; ++k)
+    {
+        const auto i = (size_t) k;
+        auto& s0 = c0.stages[i];
+        auto& s1 = c1.stages[i];
+        u0 = dsp::allpass (s0, s0.read ((std::size_t) c0.fixedDelay[i]), u0, c0.coeff[i]);
+        u1 = dsp::allpass (s1, s1.read ((std::size_t) c1.fixedDelay[i]), u1, c1.coeff[i]);
+        if ((k & 7) == 7)
+        {
+            u0 = saturate (u0);
+            u1 = saturate (u1);
+        }
+    }
+
+    // Modulated stages: their fractional delays and interpolation weights do not
+    // depend on the signal, so they are worked out first for the whole run (a
+    // loop the compiler can vectorise), leaving only reads and allpasses in the
+    // serial part.
+    const int modulated = stageCount - k;
+    if (modulated <= 0)
+        return;
+    struct Run
+    {
+        std::array<int, kModulatedStages> whole;
+        std::array<float, kModulatedStages> delay, wm1, w0, w1, w2;
+    };
+    Run runs[2];
+    const float m[2] = { m0, m1 };
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto& ch = channels[c];
+        auto& r = runs[c];
+        const float* span = ch.span.data() + k;
+        for (int j = 0; j < modulated; ++j)
+            r.delay[(size_t) j] = dsp::clampOrLow (samplesPerMs * std::max (m[c] + ch.start + span[j], 0.05f), 1.0f, kLongestModulatedDelay);
+        for (int j = 0; j < modulated; ++j)
+        {
+            const auto jj = (size_t) j;
+            r.whole[jj] = (int) r.delay[jj];
+            const auto w = dsp::lagrangeWeights (r.delay[jj] - (float) r.whole[jj]);
+            r.wm1[jj] = w.wm1;
+            r.w0[jj] = w.w0;
+            r.w1[jj] = w.w1;
+            r.w2[jj] = w.w2;
+        }
+    }
+    for (int j = 0; j < modulated; ++j, ++k)
+    {
+        const auto i = (size_t) k;
+        const auto jj = (size_t) j;
+        auto& s0 = c0.stages[i];
+        auto& s1 = c1.stages[i];
+        const dsp::LagrangeWeights w0 { runs[0].wm1[jj], runs[0].w0[jj], runs[0].w1[jj], runs[0].w2[jj] };
+        const dsp::LagrangeWeights w1 { runs[1].wm1[jj], runs[1].w0[jj], runs[1].w1[jj], runs[1].w2[jj] };
+        u0 = dsp::allpass (s0, s0.readLagrange ((std::size_t) runs[0].whole[jj], w0), u0, c0.coeff[i]);
+        u1 = dsp::allpass (s1, s1.readLagrange ((std::size_t) runs[1].whole[jj], w1), u1, c1.coeff[i]);
+        if ((k & 7) == 7)
+        {
+            u0 = saturate (u0);
+            u1 = saturate (u1);
+        }
+    }
 }
 
 float SpringInputNetwork::process (float p, float& chirpLeft, float& chirpRight) noexcept
@@ -196,8 +257,12 @@ float SpringInputNetwork::process (float p, float& chirpLeft, float& chirpRight)
     const float target = shaped * boingDepthCap;
     smoothedDepthMs = depthSmoothing * smoothedDepthMs + (1.0f - depthSmoothing) * target;
 
-    const float out0 = processChannel (channels[0], p, smoothedDepthMs);
-    const float out1 = processChannel (channels[1], p, smoothedDepthMs);
+    float m0 = 0.0f, m1 = 0.0f;
+    float u0 = channelInput (channels[0], p, smoothedDepthMs, m0);
+    float u1 = channelInput (channels[1], p, smoothedDepthMs, m1);
+    runStages (u0, u1, m0, m1);
+    const float out0 = channelOutput (channels[0], u0);
+    const float out1 = channelOutput (channels[1], u1);
 
     body = bodyCoeff * body + (1.0f - bodyCoeff) * p;
 

@@ -63,7 +63,13 @@ private:
         float phaseIncrement = 0.0f, ratio2 = 0.0f, ratio3 = 0.0f;
     };
 
-    float processChannel (Channel& ch, float p, float modulationMs) noexcept;
+    // Emphasis, first transducer and the channel's wobble (ms, boing included).
+    float channelInput (Channel& ch, float p, float boingDepth, float& modulationMs) noexcept;
+    // The dispersion chains of both channels.
+    void runStages (float& u0, float& u1, float m0, float m1) noexcept;
+    float saturate (float u) const noexcept;
+    // Second transducer and the chirp low-pass.
+    float channelOutput (Channel& ch, float u) noexcept;
 
     NoiseTable noiseTable {};
     std::array<Channel, 2> channels;

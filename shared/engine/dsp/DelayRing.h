@@ -9,13 +9,30 @@
 namespace dsp
 {
 // Third-order Lagrange interpolation at fraction f between x0 and x1, from the
-// four neighbours xm1, x0, x1, x2 taken in order of increasing age.
+// four neighbours xm1, x0, x1, x2 taken in order of increasing age. The weights
+// can be worked out ahead (many at once) and applied later with the same result.
+// (The sixths are taken as a product with 1/6: reverbs run dozens of these per
+// sample, and a division per term costs more than the rest of the read.)
+struct LagrangeWeights
+{
+    float wm1, w0, w1, w2;
+};
+
+inline LagrangeWeights lagrangeWeights (float f) noexcept
+{
+    constexpr float sixth = 1.0f / 6.0f;
+    return { -f * (f - 1.0f) * (f - 2.0f) * sixth, (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * 0.5f,
+             (f + 1.0f) * f * (f - 2.0f) * 0.5f, (f + 1.0f) * f * (f - 1.0f) * sixth };
+}
+
+inline float lagrangeApply (const LagrangeWeights& w, float xm1, float x0, float x1, float x2) noexcept
+{
+    return w.wm1 * xm1 + w.w0 * x0 - w.w1 * x1 + w.w2 * x2;
+}
+
 inline float lagrange3 (float xm1, float x0, float x1, float x2, float f) noexcept
 {
-    return -f * (f - 1.0f) * (f - 2.0f) / 6.0f * xm1
-         + (f + 1.0f) * (f - 1.0f) * (f - 2.0f) / 2.0f * x0
-         - (f + 1.0f) * f * (f - 2.0f) / 2.0f * x1
-         + (f + 1.0f) * f * (f - 1.0f) / 6.0f * x2;
+    return lagrangeApply (lagrangeWeights (f), xm1, x0, x1, x2);
 }
 
 // Smallest power of two at or above n (n >= 1).
@@ -125,6 +142,11 @@ public:
     float readLagrange (std::size_t whole, float frac) const noexcept
     {
         return lagrange3 (read (whole - 1), read (whole), read (whole + 1), read (whole + 2), frac);
+    }
+
+    float readLagrange (std::size_t whole, const LagrangeWeights& w) const noexcept
+    {
+        return lagrangeApply (w, read (whole - 1), read (whole), read (whole + 1), read (whole + 2));
     }
 
 private:

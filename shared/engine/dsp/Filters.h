@@ -15,8 +15,18 @@ inline bool isFiniteValue (float x) noexcept { return std::isfinite (x); }
 // Clamps that send NaN to the low bound (std::clamp would pass it through), and
 // conversions to int that clamp first, so a stray parameter value can never
 // turn into an out-of-range index or an undefined conversion.
-inline float clampOrLow (float v, float lo, float hi) noexcept { return v > lo ? (v < hi ? v : hi) : lo; }
-inline double clampOrLow (double v, double lo, double hi) noexcept { return v > lo ? (v < hi ? v : hi) : lo; }
+// (Written as min and max with these argument orders they compile to the
+// branch-free min/max instructions.)
+inline float clampOrLow (float v, float lo, float hi) noexcept
+{
+    const float atLeastLo = lo < v ? v : lo;
+    return atLeastLo < hi ? atLeastLo : hi;
+}
+inline double clampOrLow (double v, double lo, double hi) noexcept
+{
+    const double atLeastLo = lo < v ? v : lo;
+    return atLeastLo < hi ? atLeastLo : hi;
+}
 
 // int(v) (toward zero) limited to lo..hi.
 inline int truncClamped (double v, int lo, int hi) noexcept
