@@ -51,7 +51,13 @@ enum Setup
     driveNative = 3,
     driveTwice = 4,
     driveFourTimes = 5,
-    driveFourTimesFir = 6
+    driveFourTimesFir = 6,
+    // Only the always-running stages, then one time-based stage on top of them.
+    modulesOff = 7,
+    delayOn = 8,
+    springOn = 9,
+    hallOn = 10,
+    plateOn = 11
 };
 
 void configure (VarnuProcessor& p, int setup)
@@ -59,11 +65,21 @@ void configure (VarnuProcessor& p, int setup)
     if (setup == everythingOn)
         chaintest::switchEverythingOn (p);
 
-    if (setup >= driveHalfRate)
+    if (setup >= driveHalfRate && setup <= driveFourTimesFir)
     {
         p.setParameterValue (ParamId::bypass, 0.0f);
         p.setParameterValue (ParamId::circuit_osrate, (float) std::min (setup - driveHalfRate, 3));
         p.setParameterValue (ParamId::circuit_os_filter_type, setup == driveFourTimesFir ? 0.0f : 1.0f);
+    }
+
+    if (setup >= modulesOff)
+        chaintest::switchModulesOff (p);
+    if (setup == delayOn)
+        p.setParameterValue (ParamId::dly_on, 1.0f);
+    if (setup >= springOn)
+    {
+        p.setParameterValue (ParamId::rev_on, 1.0f);
+        p.setParameterValue (ParamId::rev_type, (float) (setup - springOn));
     }
 }
 
@@ -169,6 +185,11 @@ BENCHMARK (BM_ProcessBlock)
     ->Args ({ 512, driveFourTimes })
     ->Args ({ 64, driveFourTimes })
     ->Args ({ 512, driveFourTimesFir })
+    ->Args ({ 512, modulesOff })
+    ->Args ({ 512, delayOn })
+    ->Args ({ 512, springOn })
+    ->Args ({ 512, hallOn })
+    ->Args ({ 512, plateOn })
     ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

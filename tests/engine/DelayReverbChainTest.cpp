@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/ChainTestSupport.h"
+
+#include <cmath>
+
+namespace
+{
+// Runs silent blocks so that module fades (and the delay's start-up fade) are over.
+void settle (chaintest::Rig& rig, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, rig.blockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        rig.p.processBlock (buffer, midi);
+    }
+}
+
+// Processes `input` (channel 0) in blocks and returns output channel 0.
+std::vector<float> runSignal (chaintest::Rig& rig, const std::vector<float>& input)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, rig.blockSize);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < input.size(); start += (size_t) rig.blockSize)
+    {
+        buffer.clear();
+        for (int i = 0; i < rig.blockSize && start + (size_t) i < input.size(); ++i)
+            buffer.setSample (0, i, input[start + (size_t) i]);
+        rig.p.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + rig.blockSize);
+    }
+    return out;
+}
+
+size_t loudestIn (const std::vector<float>& y, size_t from, size_t to)
+{
+    size_t best = from;
+    for (size_t i = from; i < to; ++i)
+        if (std::abs (y[i]) > std::abs (y[best]))
+            best = i;
+    return best;
+}
+
+bool historySilent (const ReverbHistory& h, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (std::abs (h.leftAt (n, i)) > 0.0f || std::abs (h.rightAt (n, i)) > 0.0f)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (DelayInChain, EchoFollowsTheDryClickByTheSetTime)
+{
+    chaintest::Rig rig;
+    chaintest::switchModulesOff (rig.p);
+    rig.set (ParamId::dly_on, 1.0f);
+    rig.set (ParamId::dly_character, 0.0f);
+    rig.set (ParamId::dly_feedback, 0.0f);
+    rig.set (ParamId::dly_mix, 0.5f);
+    rig.prepare (48000.0, 512);
+    settle (rig, 40);
+
+    std::vector<float> x (20000, 0.0f);
+    x[100] = 0.5f;
+    const auto y = runSignal (rig, x);
+    const size_t dry = loudestIn (y, 0, 1000);
+    const size_t echo = loudestIn (y, 1000, y.size());
+    EXPECT_EQ (dry, 100u);
+    EXPECT_EQ (echo - dry, 16800u); // 350 ms at 48 kHz
+    // Mix 0.5 weighs dry and wet alike; the clean first echo matches the dry click.
+    EXPECT_NEAR (std::abs (y[echo]) / std::abs (y[dry]), 1.0f, 0.05f);
+    EXPECT_FLOAT_EQ (rig.p.MeterReadings.delayTimeMs.load(), 350.0f);
+}
+
+TEST (DelayInChain, SyncedTimeAndPhaseArePublishedEveryBlock)
+{
+    chaintest::Rig rig;
+    rig.set (ParamId::dly_sync, 1.0f);
+    rig.set (ParamId::dly_bpm, 120.0f);
+    rig.set (ParamId::dly_note_div, 2.0f);
+    rig.prepare (48000.0, 500);
+    settle (rig, 3); // the timing runs whether or not the delay is on
+
+    EXPECT_FLOAT_EQ (rig.p.MeterReadings.delayTimeMs.load(), 250.0f);
+    EXPECT_FLOAT_EQ (rig.p.MeterReadings.hostBpm.load(), 0.0f);
+    EXPECT_FLOAT_EQ (rig.p.MeterReadings.delayPhase.load(), 1500.0f / 12000.0f);
+}
+
+TEST (ReverbInChain, IdleReverbLeavesNothingForTheCrossFeed)
+{
+    chaintest::Rig rig;
+    chaintest::switchModulesOff (rig.p);
+    rig.set (ParamId::rev_on, 1.0f);
+    rig.set (ParamId::rev_type, 0.0f);
+    rig.set (ParamId::rev_mix, 0.5f);
+    rig.set (ParamId::rev_stereo, 0.0f); // the mono path, where the unit uses its own mix
+    rig.prepare (48000.0, 512);
+    settle (rig, 4);
+
+    // A short plucked burst, loud enough to pass the input stage and the gate.
+    std::vector<float> click (2048, 0.0f); // the taps start after 20 ms predelay and 2.6 ms chirp delay
+    for (size_t i = 0; i < 480; ++i)
+        click[i] = 0.5f * std::sin (0.06f * (float) i) * std::exp (-0.01f * (float) i);
+    runSignal (rig, click);
+    ASSERT_FALSE (historySilent (rig.p.reverbUnit.tapHistory, 512));
+
+    // Mix at the floor: the unit does not process, and the histories the
+    // stereo section reads are silent rather than the last processed block.
+    rig.set (ParamId::rev_mix, 0.0f);
+    runSignal (rig, std::vector<float> (512, 0.1f));
+    EXPECT_TRUE (rig.p.reverbUnit.isActive());
+    EXPECT_TRUE (historySilent (rig.p.reverbUnit.tapHistory, 512));
+    EXPECT_TRUE (historySilent (rig.p.reverbUnit.wetHistory, 512));
+
+    // Switched off: after its fade the unit resets and stays silent too.
+    rig.set (ParamId::rev_mix, 0.5f);
+    runSignal (rig, click);
+    rig.set (ParamId::rev_on, 0.0f);
+    runSignal (rig, std::vector<float> (2048, 0.0f));
+    EXPECT_FALSE (rig.p.reverbUnit.isActive());
+    EXPECT_TRUE (historySilent (rig.p.reverbUnit.tapHistory, 512));
+    EXPECT_TRUE (historySilent (rig.p.reverbUnit.wetHistory, 512));
+}
+
+TEST (ReverbInChain, HistoriesCoverTheLargestPreparedBlock)
+{
+    chaintest::Rig rig;
+    rig.set (ParamId::rev_on, 1.0f);
+    rig.set (ParamId::rev_type, 0.0f);
+    rig.prepare (48000.0, 10000);
+    EXPECT_GE (rig.p.reverbUnit.wetHistory.capacity(), 10000u);
+    EXPECT_GE (rig.p.reverbUnit.tapHistory.capacity(), 10000u);
+}
