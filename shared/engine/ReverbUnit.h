@@ -83,7 +83,7 @@ private:
 
 //==============================================================================
 // The reverb stage of the mono chain: spring, hall or plate on one frame of
-// predelay, early reflections, a type-specific input network and four
+// predelay, early reflections, an input network for each type and four
 // prime-length feedback lines mixed by a Hadamard matrix, with an optional
 // octave-up shimmer fed back into the lines.
 class ReverbUnit

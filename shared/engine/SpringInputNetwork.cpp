@@ -175,7 +175,7 @@ void SpringInputNetwork::runStages (float& u0, float& u1, float m0, float m1) no
     // Modulated stages: their fractional delays and interpolation weights do not
     // depend on the signal, so they are worked out first for the whole run (a
     // loop the compiler can vectorise), leaving only reads and allpasses in the
-    // serial part.
+    // serial loop.
     const int modulated = stageCount - k;
     if (modulated <= 0)
         return;

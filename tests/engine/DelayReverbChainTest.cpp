@@ -6,18 +6,6 @@
 
 namespace
 {
-// Runs silent blocks so that module fades (and the delay's start-up fade) are over.
-void settle (chaintest::Rig& rig, int blocks)
-{
-    juce::AudioBuffer<float> buffer (2, rig.blockSize);
-    juce::MidiBuffer midi;
-    for (int b = 0; b < blocks; ++b)
-    {
-        buffer.clear();
-        rig.p.processBlock (buffer, midi);
-    }
-}
-
 // Processes `input` (channel 0) in blocks and returns output channel 0.
 std::vector<float> runSignal (chaintest::Rig& rig, const std::vector<float>& input)
 {
@@ -33,6 +21,12 @@ std::vector<float> runSignal (chaintest::Rig& rig, const std::vector<float>& inp
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + rig.blockSize);
     }
     return out;
+}
+
+// Runs silent blocks so that module fades (and the delay's start-up fade) are over.
+void settle (chaintest::Rig& rig, int blocks)
+{
+    runSignal (rig, std::vector<float> ((size_t) (blocks * rig.blockSize), 0.0f));
 }
 
 size_t loudestIn (const std::vector<float>& y, size_t from, size_t to)

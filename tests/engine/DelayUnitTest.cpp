@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/StageTestSupport.h"
 #include "shared/engine/DelayUnit.h"
 #include "shared/processor/VarnuProcessor.h"
 
@@ -10,13 +11,8 @@
 
 namespace
 {
-juce::SmoothedValue<float> settledSmoother (double fs, float value)
-{
-    juce::SmoothedValue<float> s;
-    s.reset (fs, 0.015);
-    s.setCurrentAndTargetValue (value);
-    return s;
-}
+using stagetest::impulse;
+using stagetest::settledSmoother;
 
 // A clean, fully wet echo: character 0 switches every colouring off.
 DelayParams cleanEcho (float feedback)
@@ -40,13 +36,6 @@ std::vector<float> run (DelayUnit& unit, std::vector<float> input, const DelayPa
     return input;
 }
 
-std::vector<float> impulse (size_t length)
-{
-    std::vector<float> x (length, 0.0f);
-    x[0] = 1.0f;
-    return x;
-}
-
 // Indices whose magnitude exceeds the threshold.
 std::vector<size_t> peaks (const std::vector<float>& y, float threshold)
 {
@@ -56,6 +45,7 @@ std::vector<size_t> peaks (const std::vector<float>& y, float threshold)
             at.push_back (i);
     return at;
 }
+using DelayUnitAt48k = stagetest::PreparedAt48k<DelayUnit>;
 } // namespace
 
 TEST (DelayUnit, RingHoldsTwoSecondsAtEveryRate)
@@ -120,11 +110,8 @@ TEST (DelayUnit, TwoSecondsPlayInFullAtHighRates)
     }
 }
 
-TEST (DelayUnit, MixEndsGiveDryOrOnlyTheEcho)
+TEST_F (DelayUnitAt48k, MixEndsGiveDryOrOnlyTheEcho)
 {
-    DelayUnit unit;
-    unit.prepare (48000.0, 512);
-    auto onOff = settledSmoother (48000.0, 1.0f);
     auto params = cleanEcho (0.6f);
     params.mix = 0.0f;
     std::vector<float> x (20000);
@@ -145,11 +132,8 @@ TEST (DelayUnit, MixEndsGiveDryOrOnlyTheEcho)
         EXPECT_NEAR (wet[i], x[i - 16800], 1.0e-6f) << i;
 }
 
-TEST (DelayUnit, SwitchingOffFadesToDryThenClears)
+TEST_F (DelayUnitAt48k, SwitchingOffFadesToDryThenClears)
 {
-    DelayUnit unit;
-    unit.prepare (48000.0, 512);
-    auto onOff = settledSmoother (48000.0, 1.0f);
     const auto params = cleanEcho (0.5f);
 
     run (unit, impulse (1000), params, onOff, true);
@@ -169,11 +153,8 @@ TEST (DelayUnit, SwitchingOffFadesToDryThenClears)
     EXPECT_TRUE (peaks (restarted, 1.0e-6f).empty());
 }
 
-TEST (DelayUnit, QuickOffAndOnKeepsTheEchoes)
+TEST_F (DelayUnitAt48k, QuickOffAndOnKeepsTheEchoes)
 {
-    DelayUnit unit;
-    unit.prepare (48000.0, 512);
-    auto onOff = settledSmoother (48000.0, 1.0f);
     const auto params = cleanEcho (0.5f);
 
     auto y = impulse (17000);
@@ -184,11 +165,8 @@ TEST (DelayUnit, QuickOffAndOnKeepsTheEchoes)
     EXPECT_EQ (peaks ({ y.begin() + 1, y.end() }, 0.01f), (std::vector<size_t> { 16799 }));
 }
 
-TEST (DelayUnit, NonFiniteInputNeverCirculates)
+TEST_F (DelayUnitAt48k, NonFiniteInputNeverCirculates)
 {
-    DelayUnit unit;
-    unit.prepare (48000.0, 512);
-    auto onOff = settledSmoother (48000.0, 1.0f);
     auto params = cleanEcho (0.9f);
     params.character = 1.0f;
 

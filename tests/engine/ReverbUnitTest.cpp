@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/StageTestSupport.h"
 #include "shared/engine/ReverbUnit.h"
 
 #include <cmath>
@@ -8,13 +9,8 @@
 
 namespace
 {
-juce::SmoothedValue<float> settledSmoother (double fs, float value)
-{
-    juce::SmoothedValue<float> s;
-    s.reset (fs, 0.015);
-    s.setCurrentAndTargetValue (value);
-    return s;
-}
+using stagetest::impulse;
+using stagetest::settledSmoother;
 
 ReverbParams fullWet (int type)
 {
@@ -50,13 +46,6 @@ std::vector<float> run (ReverbUnit& unit, std::vector<float> input, const Reverb
     return input;
 }
 
-std::vector<float> impulse (size_t length)
-{
-    std::vector<float> x (length, 0.0f);
-    x[0] = 1.0f;
-    return x;
-}
-
 size_t firstNonZero (const std::vector<float>& a, const std::vector<float>& b)
 {
     for (size_t i = 0; i < a.size(); ++i)
@@ -69,6 +58,7 @@ bool allZero (const std::vector<float>& v)
 {
     return std::all_of (v.begin(), v.end(), [] (float x) { return ! (std::abs (x) > 0.0f); });
 }
+using ReverbUnitAt48k = stagetest::PreparedAt48k<ReverbUnit>;
 } // namespace
 
 TEST (ReverbUnit, NearestPrimeSearchesDownwardFirst)
@@ -181,11 +171,8 @@ TEST (ReverbUnit, HistoriesHoldBlocksLongerThan4096)
     }
 }
 
-TEST (ReverbUnit, IdleBlocksPassTheInputAndSilenceTheHistories)
+TEST_F (ReverbUnitAt48k, IdleBlocksPassTheInputAndSilenceTheHistories)
 {
-    ReverbUnit unit;
-    unit.prepare (48000.0, 512);
-    auto onOff = settledSmoother (48000.0, 1.0f);
     auto params = fullWet (0);
     params.mix = 0.5f;
     run (unit, impulse (2048), params, onOff, true, 512);
@@ -201,11 +188,8 @@ TEST (ReverbUnit, IdleBlocksPassTheInputAndSilenceTheHistories)
 
 }
 
-TEST (ReverbUnit, SwitchingOffFadesTheTailThenResets)
+TEST_F (ReverbUnitAt48k, SwitchingOffFadesTheTailThenResets)
 {
-    ReverbUnit unit;
-    unit.prepare (48000.0, 512);
-    auto onOff = settledSmoother (48000.0, 1.0f);
     auto params = fullWet (1);
     params.mix = 0.5f;
     run (unit, impulse (4096), params, onOff, true, 512);
