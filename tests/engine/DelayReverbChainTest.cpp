@@ -129,3 +129,31 @@ TEST (ReverbInChain, HistoriesCoverTheLargestPreparedBlock)
     EXPECT_GE (rig.p.reverbUnit.wetHistory.capacity(), 10000u);
     EXPECT_GE (rig.p.reverbUnit.tapHistory.capacity(), 10000u);
 }
+
+TEST (ReverbInChain, StereoPathPlaysTheWetPairOfTheBlock)
+{
+    // Fully wet and fully wide: the two output channels are the reverb's own
+    // left and right of this block, read as its last n history entries.
+    chaintest::Rig rig;
+    chaintest::switchModulesOff (rig.p);
+    rig.set (ParamId::rev_on, 1.0f);
+    rig.set (ParamId::rev_type, 0.0f);
+    rig.set (ParamId::rev_mix, 1.0f);
+    rig.set (ParamId::rev_stereo, 1.0f);
+    rig.set (ParamId::io_eq_bypass, 1.0f);
+    rig.prepare (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    bool heard = false;
+    for (int b = 0; b < 40; ++b)
+    {
+        rig.run (buffer, 330.0, b < 4 ? 0.5f : 0.0f);
+        const auto& wet = rig.p.reverbUnit.wetHistory;
+        for (int i = 0; i < 256; i += 17)
+        {
+            ASSERT_NEAR (buffer.getSample (0, i), juce::jlimit (-1.0f, 1.0f, wet.leftAt (256, i)), 1.0e-6f) << b;
+            ASSERT_NEAR (buffer.getSample (1, i), juce::jlimit (-1.0f, 1.0f, wet.rightAt (256, i)), 1.0e-6f) << b;
+            heard = heard || std::abs (wet.leftAt (256, i) - wet.rightAt (256, i)) > 1.0e-4f;
+        }
+    }
+    EXPECT_TRUE (heard); // the pair really is stereo
+}
