@@ -4,6 +4,7 @@
 #include "shared/engine/DelayUnit.h"
 #include "shared/processor/VarnuProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -107,6 +108,66 @@ TEST (DelayUnit, TwoSecondsPlayInFullAtHighRates)
         ASSERT_FALSE (at.empty()) << fs;
         EXPECT_LE (at.back() - at.front(), 1u) << fs;
         EXPECT_NEAR ((double) at[0], (double) target, 0.0005 * fs) << fs;
+    }
+}
+
+TEST (DelayUnit, ColouringActsOnlyOnTheRepeatsFedBack)
+{
+    // Character 1 with the pitch wobble and the noise at zero: the first echo
+    // must be the clean one; only what is fed back is saturated, filtered and
+    // bumped, so the two runs part at the second echo (16800 + 16801).
+    auto clean = cleanEcho (0.7f);
+    auto worn = clean;
+    worn.character = 1.0f;
+    worn.wowDepthMs = worn.flutterDepthMs = worn.modDepthMs = worn.noise = 0.0f;
+
+    std::vector<std::vector<float>> outputs;
+    for (const auto& params : { clean, worn })
+    {
+        DelayUnit unit;
+        unit.prepare (48000.0, 512);
+        auto onOff = settledSmoother (48000.0, 1.0f);
+        outputs.push_back (run (unit, impulse (40000), params, onOff, true));
+    }
+    for (size_t i = 0; i <= 33600; ++i)
+        ASSERT_EQ (outputs[0][i], outputs[1][i]) << i;
+    // Low-passed, high-passed and softly clipped, the worn second repeat is
+    // smeared out: a lower peak than the clean repeat's.
+    const auto peakFrom = [] (const std::vector<float>& y) {
+        float peak = 0.0f;
+        for (size_t i = 33601; i < y.size(); ++i)
+            peak = std::max (peak, std::abs (y[i]));
+        return peak;
+    };
+    EXPECT_LT (peakFrom (outputs[1]), 0.5f * peakFrom (outputs[0]));
+    EXPECT_GT (peakFrom (outputs[1]), 0.0f);
+}
+
+TEST (DelayUnit, DuckingLowersTheEchoWhileTheInputIsLoud)
+{
+    // A steady 0.5 input, fully wet without feedback: the echo is the input
+    // one delay late, scaled by 1 - min(1, 25 (envelope - threshold)) x amount
+    // once the envelope has reached the input level.
+    struct Case { const char* what; bool on; float threshold, amount, echo; };
+    const Case cases[] = {
+        { "ducking off", false, 0.1f, 0.8f, 0.5f },
+        { "far above the threshold", true, 0.1f, 0.8f, 0.5f * 0.2f },
+        { "just above the threshold", true, 0.48f, 0.8f, 0.5f * (1.0f - 0.5f * 0.8f) },
+        { "below the threshold", true, 0.6f, 0.8f, 0.5f },
+        { "amount 0", true, 0.1f, 0.0f, 0.5f },
+    };
+    for (const auto& c : cases)
+    {
+        DelayUnit unit;
+        unit.prepare (48000.0, 512);
+        auto onOff = settledSmoother (48000.0, 1.0f);
+        auto params = cleanEcho (0.0f);
+        params.timeMs = 100.0f;
+        params.duckOn = c.on;
+        params.duckThreshold = c.threshold;
+        params.duckAmount = c.amount;
+        const auto y = run (unit, std::vector<float> (24000, 0.5f), params, onOff, true);
+        EXPECT_NEAR (y.back(), c.echo, 1.0e-4f) << c.what;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/engine/StageTestSupport.h"
 #include "shared/engine/ReverbUnit.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -110,14 +111,16 @@ TEST (ReverbUnit, FirstWetSampleAfterAnImpulse)
     // Predelay 0 is raised to one sample. Early reflections start 7 ms (336
     // samples) later; the spring's chirp taps after its chirp predelay; the
     // lines after their shortest length.
-    struct Case { const char* what; double fs; int type; float predelay, er, chirp, hallDepth; size_t first; };
+    struct Case { const char* what; double fs; int type; float predelay, er, chirp, hallDepth, chirpDelayMs; size_t first; };
     const Case cases[] = {
-        { "hall, early reflections", 48000.0, 1, 0.0f, 1.0f, 1.0f, 0.3f, 1 + 336 },
-        { "hall, lines only", 48000.0, 1, 0.0f, 0.0f, 1.0f, 0.0f, 1 + 1409 },
-        { "hall, 200 ms predelay at 96 kHz limited to 9599", 96000.0, 1, 200.0f, 0.0f, 1.0f, 0.0f, 9599 + 2819 },
-        { "spring, chirp taps", 48000.0, 0, 0.0f, 1.0f, 1.0f, 0.3f, 1 + 144 },
-        { "spring, lines only", 48000.0, 0, 0.0f, 0.0f, 0.0f, 0.3f, 1 + 659 },
-        { "plate, lines only", 48000.0, 2, 0.0f, 0.0f, 1.0f, 0.3f, 1 + 919 },
+        { "hall, early reflections", 48000.0, 1, 0.0f, 1.0f, 1.0f, 0.3f, 3.0f, 1 + 336 },
+        { "hall, lines only", 48000.0, 1, 0.0f, 0.0f, 1.0f, 0.0f, 3.0f, 1 + 1409 },
+        { "hall, 200 ms predelay at 96 kHz limited to 9599", 96000.0, 1, 200.0f, 0.0f, 1.0f, 0.0f, 3.0f, 9599 + 2819 },
+        { "spring, chirp taps", 48000.0, 0, 0.0f, 1.0f, 1.0f, 0.3f, 3.0f, 1 + 144 },
+        { "spring, chirp taps without their delay", 48000.0, 0, 0.0f, 1.0f, 1.0f, 0.3f, 0.0f, 1 },
+        { "spring, chirp delay limited to 511", 48000.0, 0, 0.0f, 0.0f, 1.0f, 0.3f, 20.0f, 1 + 511 },
+        { "spring, lines only", 48000.0, 0, 0.0f, 0.0f, 0.0f, 0.3f, 3.0f, 1 + 659 },
+        { "plate, lines only", 48000.0, 2, 0.0f, 0.0f, 1.0f, 0.3f, 3.0f, 1 + 919 },
     };
     for (const auto& c : cases)
     {
@@ -129,6 +132,7 @@ TEST (ReverbUnit, FirstWetSampleAfterAnImpulse)
         params.erGain = c.er;
         params.chirpLevel = c.chirp;
         params.hallLfoDepthMs = c.hallDepth;
+        params.chirpPredelayMs = c.chirpDelayMs;
 
         Histories h;
         run (unit, impulse (c.first + 600), params, onOff, true, 512, &h);
@@ -243,4 +247,54 @@ TEST (ReverbUnit, EveryTypeStaysFiniteAndBounded)
             ASSERT_LT (std::abs (y[i]), 20.0f) << type << " at " << i;
         }
     }
+}
+
+namespace
+{
+// Power of x[from..to) at `hz` under a Hann window (Goertzel).
+double powerAt (const std::vector<float>& x, size_t from, size_t to, double hz, double fs)
+{
+    const double w = 2.0 * dsp::pi * hz / fs, coeff = 2.0 * std::cos (w);
+    const auto n = (double) (to - from);
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t i = from; i < to; ++i)
+    {
+        const double hann = 0.5 - 0.5 * std::cos (2.0 * dsp::pi * (double) (i - from) / n);
+        const double s0 = (double) x[i] * hann + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coeff * s1 * s2;
+}
+} // namespace
+
+TEST (ReverbUnit, ShimmerAddsTheOctaveAboveToTheTail)
+{
+    // A short 440 Hz tone into the hall; in the tail the shimmer's pitch
+    // shifter must have put energy an octave up (880 Hz), not down (220 Hz),
+    // and without shimmer there is next to none there.
+    const double fs = 48000.0;
+    std::vector<float> x (96000, 0.0f);
+    for (size_t i = 0; i < 9600; ++i)
+        x[i] = 0.05f * std::sin ((float) (2.0 * dsp::pi * 440.0 * (double) i / fs));
+
+    std::array<double, 2> up {}, down {}, tone {}; // [0] without shimmer, [1] with
+    for (const int on : { 0, 1 })
+    {
+        ReverbUnit unit;
+        unit.prepare (fs, 512);
+        auto onOff = settledSmoother (fs, 1.0f);
+        auto params = fullWet (1);
+        params.decay = 4.0f;
+        params.shimmer = on == 1 ? 1.0f : 0.0f;
+        const auto y = run (unit, x, params, onOff, true, 512);
+        up[(size_t) on] = powerAt (y, 24000, 72000, 880.0, fs);
+        down[(size_t) on] = powerAt (y, 24000, 72000, 220.0, fs);
+        tone[(size_t) on] = powerAt (y, 24000, 72000, 440.0, fs);
+    }
+    // (Measured: about 15 times the octave energy without shimmer and 200
+    // times the energy an octave down.)
+    EXPECT_GT (up[1], 5.0 * up[0]);
+    EXPECT_GT (up[1], 20.0 * down[1]);
+    EXPECT_GT (tone[1], 0.0);
 }
