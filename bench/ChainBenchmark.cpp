@@ -57,7 +57,11 @@ enum Setup
     delayOn = 8,
     springOn = 9,
     hallOn = 10,
-    plateOn = 11
+    plateOn = 11,
+    // The three reverb types again with the shimmer at half.
+    springShimmer = 12,
+    hallShimmer = 13,
+    plateShimmer = 14
 };
 
 void configure (VarnuProcessor& p, int setup)
@@ -79,8 +83,10 @@ void configure (VarnuProcessor& p, int setup)
     if (setup >= springOn)
     {
         p.setParameterValue (ParamId::rev_on, 1.0f);
-        p.setParameterValue (ParamId::rev_type, (float) (setup - springOn));
+        p.setParameterValue (ParamId::rev_type, (float) ((setup - springOn) % 3));
     }
+    if (setup >= springShimmer)
+        p.setParameterValue (ParamId::rev_shimmer, 0.5f);
 }
 
 void BM_ProcessBlock (benchmark::State& state)
@@ -190,6 +196,9 @@ BENCHMARK (BM_ProcessBlock)
     ->Args ({ 512, springOn })
     ->Args ({ 512, hallOn })
     ->Args ({ 512, plateOn })
+    ->Args ({ 512, springShimmer })
+    ->Args ({ 512, hallShimmer })
+    ->Args ({ 512, plateShimmer })
     ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

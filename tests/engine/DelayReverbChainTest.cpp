@@ -2,6 +2,7 @@
 
 #include "tests/engine/ChainTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -119,7 +120,7 @@ TEST (ReverbInChain, IdleReverbLeavesNothingForTheCrossFeed)
     EXPECT_TRUE (historySilent (rig.p.reverbUnit.wetHistory, 512));
 }
 
-TEST (ReverbInChain, HistoriesCoverTheLargestPreparedBlock)
+TEST (ReverbInChain, HistoriesCoverThePreparedAndLongerBlocks)
 {
     chaintest::Rig rig;
     rig.set (ParamId::rev_on, 1.0f);
@@ -127,6 +128,21 @@ TEST (ReverbInChain, HistoriesCoverTheLargestPreparedBlock)
     rig.prepare (48000.0, 10000);
     EXPECT_GE (rig.p.reverbUnit.wetHistory.capacity(), 10000u);
     EXPECT_GE (rig.p.reverbUnit.tapHistory.capacity(), 10000u);
+
+    // A block beyond even that size (and far over the rings' old 4096 and
+    // 8192 limits) grows them, and the stereo path reads the whole block.
+    juce::AudioBuffer<float> large (2, 20000);
+    rig.run (large, 220.0, 0.3f);
+    const auto& wet = rig.p.reverbUnit.wetHistory;
+    EXPECT_GE (wet.capacity(), 20000u);
+    EXPECT_GE (rig.p.reverbUnit.tapHistory.capacity(), 20000u);
+    float tail = 0.0f;
+    for (int i = 19000; i < 20000; ++i)
+        tail = std::max (tail, std::abs (wet.leftAt (20000, i)));
+    EXPECT_GT (tail, 1.0e-3f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 20000; ++i)
+            ASSERT_TRUE (std::isfinite (large.getSample (ch, i))) << ch << " at " << i;
 }
 
 TEST (ReverbInChain, StereoPathPlaysTheWetPairOfTheBlock)
