@@ -115,7 +115,7 @@ TEST (DelayUnit, ColouringActsOnlyOnTheRepeatsFedBack)
 {
     // Character 1 with the pitch wobble and the noise at zero: the first echo
     // must be the clean one; only what is fed back is saturated, filtered and
-    // bumped, so the two runs part at the second echo (16800 + 16801).
+    // bumped, so the two runs diverge at the second echo (16800 + 16801).
     auto clean = cleanEcho (0.7f);
     auto worn = clean;
     worn.character = 1.0f;
