@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-// The output limiter's gains, side-chain and DC-blocker states and its
-// lookahead rings (used only while the host renders offline).
+// The always-on output limiter: a soft-knee gain computer keyed from a
+// high-passed side chain, a fast and a slow gain blended together, a tanh
+// stage under a -0.3 dB ceiling and 5 Hz DC blockers. The lookahead rings are
+// always written; they delay the signal only while the host renders offline.
 struct OutputLimiter
 {
     float fastGain = 1.0f;
@@ -22,4 +24,10 @@ struct OutputLimiter
 
     // Gains back to unity and DC blockers cleared.
     void resetGains() noexcept;
+
+    // Limits one block in place. `right` is null for a one-channel block: the
+    // side chain then keys from the left twice and only the left is written.
+    // `lookahead` (0 or lookaheadLength) delays the signal behind its key.
+    void process (float* left, float* right, int numSamples, int lookahead, float sideChainHz,
+                  double sampleRate) noexcept;
 };

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "shared/engine/dsp/Filters.h"
+
 #include <array>
 #include <cstdint>
 
 // The doubler's short ring of the mono chain signal.
 struct DoublerState
 {
-    std::array<float, 4800> ring {};
+    static constexpr std::int32_t size = 4800;
+    std::array<float, size> ring {};
     std::int32_t writeIndex = 0;
 
     void clear() noexcept
@@ -20,15 +23,17 @@ struct DoublerState
 // allpass states.
 struct StereoWidenState
 {
-    std::array<float, 4800> ring {};
+    static constexpr std::int32_t size = 4800;
+    std::array<float, size> ring {};
     std::int32_t writeIndex = 0;
-    float allpassLeft = 0.0f;
-    float allpassRight = 0.0f;
+    dsp::FirstOrderAllpass allpassLeft;
+    dsp::FirstOrderAllpass allpassRight;
 
     void clear() noexcept
     {
         ring.fill (0.0f);
         writeIndex = 0;
-        allpassLeft = allpassRight = 0.0f;
+        allpassLeft.reset();
+        allpassRight.reset();
     }
 };

@@ -192,9 +192,7 @@ void VarnuProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
     processInputStage (chain, n, fs);
 
     // Input metering, and the input level that auto gain steers towards.
-    for (int i = 0; i < n; ++i)
-        autoGainState.inputMeanSquare += (chain[i] * chain[i] - autoGainState.inputMeanSquare)
-                                         * autoGainState.meanSquareCoeff;
+    autoGainState.measureInput (chain, n);
     inputMeter.process (chain, n, meterMsCoeff, meterReleaseCoeff, meterHoldSamples);
     MeterReadings.inputRms.store (std::sqrt (std::max (0.0f, inputMeter.meanSquare)), std::memory_order_relaxed);
     MeterReadings.inputPeak.store (inputMeter.peak, std::memory_order_relaxed);

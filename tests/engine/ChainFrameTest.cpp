@@ -170,9 +170,14 @@ TEST (ChainFrame, OutputChannelsFollowTheBufferLayout)
     juce::AudioBuffer<float> quad (4, 256);
     rig.run (quad, 300.0, 0.3f);
     EXPECT_TRUE (rig.p.stereoOutput.load());
-    for (int ch = 1; ch < 4; ++ch)
-        for (int i = 0; i < 256; ++i)
-            ASSERT_EQ (quad.getSample (ch, i), quad.getSample (0, i)) << "channel " << ch;
+    // Channels from the third on carry the left as it enters the limiter,
+    // which shapes only the first two.
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_EQ (quad.getSample (1, i), quad.getSample (0, i));
+        ASSERT_EQ (quad.getSample (3, i), quad.getSample (2, i));
+        ASSERT_NEAR (quad.getSample (2, i), quad.getSample (0, i), 0.02f);
+    }
 }
 
 TEST (ChainFrame, MutesSilenceTheOutputWhileTheScopeStillSeesIt)

@@ -2,6 +2,7 @@
 
 #include "shared/engine/dsp/DelayRing.h"
 #include "shared/engine/dsp/Filters.h"
+#include "shared/engine/dsp/GainRamp.h"
 
 #include <cmath>
 #include <limits>
@@ -215,4 +216,44 @@ TEST (Filters, SafeClampsAndConversions)
     EXPECT_EQ (dsp::roundClamped (3.5, 0, 4), 4);
     EXPECT_EQ (dsp::roundClamped (-7.0, 0, 4), 0);
     EXPECT_EQ (dsp::roundClamped ((double) nan, 0, 4), 0);
+}
+
+TEST (Filters, FirstOrderAllpassPassesEveryFrequencyAtUnityGain)
+{
+    // Energy in and out over whole periods, once the start has died away.
+    for (float k : { 0.55f, -0.55f, 0.2f })
+        for (double f : { 100.0, 1000.0, 12000.0 })
+        {
+            dsp::FirstOrderAllpass ap;
+            double in = 0.0, out = 0.0;
+            for (int i = 0; i < 48000; ++i)
+            {
+                const auto x = (float) std::sin (2.0 * dsp::pi * f * i / 48000.0);
+                const float y = ap.process (x, k);
+                if (i >= 24000)
+                {
+                    in += (double) x * x;
+                    out += (double) y * y;
+                }
+            }
+            EXPECT_NEAR (out / in, 1.0, 1e-4) << k << ", " << f << " Hz";
+        }
+
+    // Impulse response: -k, then (1 - k^2) k^(i-1).
+    dsp::FirstOrderAllpass ap;
+    const float k = 0.5f;
+    EXPECT_FLOAT_EQ (ap.process (1.0f, k), -0.5f);
+    EXPECT_FLOAT_EQ (ap.process (0.0f, k), 0.75f);
+    EXPECT_FLOAT_EQ (ap.process (0.0f, k), 0.375f);
+}
+
+TEST (GainRamp, StartsAtTheFirstGainAndStopsOneStepShortOfTheSecond)
+{
+    float x[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    dsp::applyGainRamp (x, 4, 1.0f, 2.0f);
+    EXPECT_FLOAT_EQ (x[0], 1.0f);
+    EXPECT_FLOAT_EQ (x[1], 1.25f);
+    EXPECT_FLOAT_EQ (x[3], 1.75f);
+    dsp::applyGainRamp (x, 0, 5.0f, 5.0f); // an empty block is left alone
+    EXPECT_FLOAT_EQ (x[3], 1.75f);
 }

@@ -245,3 +245,45 @@ TEST (RealtimeAllocation, DriveSectionNeverAllocatesInAnyTopologyRateOrFilter)
             }
     EXPECT_EQ (allocations, 0);
 }
+
+TEST (RealtimeAllocation, OutputPathsAndEqualiserModesNeverAllocate)
+{
+    // Stereo delay (widening and ping-pong), stereo reverb, plain copies, on
+    // two and four channels, with the equaliser's difference mode, bypass
+    // crossfade and make-up ramp moving.
+    struct Setting
+    {
+        float delayStereo, pingPong, reverbStereo, diff, bypass;
+    };
+    const Setting settings[] = {
+        { 0.7f, 0.0f, 0.0f, 1.0f, 0.0f }, { 0.7f, 1.0f, 0.5f, 0.0f, 1.0f },
+        { 0.0f, 0.0f, 0.8f, 1.0f, 1.0f }, { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+    };
+    chaintest::Rig rig;
+    chaintest::switchEverythingOn (rig.p);
+    rig.set (ParamId::dbl_on, 0.0f);
+    rig.set (ParamId::io_lp_freq, 6000.0f);
+    rig.set (ParamId::io_lp_slope, 4.0f);
+    rig.set (ParamId::io_eq_low_shoulder_l, 4.0f);
+    rig.set (ParamId::io_eq_low, -6.0f);
+    rig.set (ParamId::io_eq_auto_gain, 3.0f);
+    rig.prepare (48000.0, 1024);
+
+    juce::AudioBuffer<float> stereo (2, 1024), quad (4, 1024), shortQuad (4, 100);
+    for (const auto& s : settings)
+    {
+        rig.set (ParamId::dly_stereo, s.delayStereo);
+        rig.set (ParamId::dly_pingpong, s.pingPong);
+        rig.set (ParamId::rev_stereo, s.reverbStereo);
+        rig.set (ParamId::io_eq_diff, s.diff);
+        rig.set (ParamId::io_eq_bypass, s.bypass);
+        AllocationScope scope;
+        for (int k = 0; k < 8; ++k)
+        {
+            rig.run (stereo, 196.0, 0.4f);
+            rig.run (quad, 196.0, 0.4f);
+            rig.run (shortQuad, 196.0, 0.4f);
+        }
+        EXPECT_EQ (scope.count(), 0) << "delay width " << s.delayStereo << ", reverb width " << s.reverbStereo;
+    }
+}

@@ -284,6 +284,22 @@ struct ExplicitSvf
 };
 
 //==============================================================================
+// First-order allpass with coefficient k: y = s - k x; s = k y + x.
+// (The same section with -k gives y = s + k x; s = -k y + x.)
+struct FirstOrderAllpass
+{
+    float s = 0.0f;
+
+    float process (float x, float k) noexcept
+    {
+        const float y = s - k * x;
+        s = k * y + x;
+        return y;
+    }
+    void reset() noexcept { s = 0.0f; }
+};
+
+//==============================================================================
 // Butterworth cascades of second-order sections: order 2, 4, 8, 12 or 16 by
 // slope index 0..4 (12 to 96 dB per octave), the sections' Q values lowest
 // first. Two values are kept as tuned, slightly off the exact ones (0.9 for
