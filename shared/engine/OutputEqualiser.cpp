@@ -30,20 +30,43 @@ struct Bell
     }
 };
 
-void runBell (float* x, int n, const Bell& bell, dsp::TptSvf& state) noexcept
+// Each section runs over one channel, or over both together: the two channels'
+// recursions are independent, so interleaving them keeps the processor busy
+// while each waits on its own previous sample. The arithmetic is the same.
+template <typename Step>
+void runSection (float* left, float* right, int n, dsp::TptSvf& leftState, dsp::TptSvf& rightState, Step step) noexcept
 {
-    auto s = state; // in registers: x may alias nothing, but the compiler cannot know
-    for (int i = 0; i < n; ++i)
-        x[i] += bell.mix * s.process (x[i], bell.svf).band;
-    state = s;
+    auto l = leftState; // in registers: the compiler cannot rule out aliasing with the samples
+    if (right == nullptr)
+    {
+        for (int i = 0; i < n; ++i)
+            left[i] = step (l, left[i]);
+    }
+    else
+    {
+        auto r = rightState;
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = step (l, left[i]);
+            right[i] = step (r, right[i]);
+        }
+        rightState = r;
+    }
+    leftState = l;
 }
 
-void runLowPass (float* x, int n, const dsp::SvfCoeffs& c, dsp::TptSvf& state) noexcept
+void runBell (float* left, float* right, int n, const Bell& bell, dsp::TptSvf& leftState,
+              dsp::TptSvf& rightState) noexcept
 {
-    auto s = state;
-    for (int i = 0; i < n; ++i)
-        x[i] = s.process (x[i], c).low;
-    state = s;
+    runSection (left, right, n, leftState, rightState,
+                [&bell] (dsp::TptSvf& s, float x) { return x + bell.mix * s.process (x, bell.svf).band; });
+}
+
+void runLowPass (float* left, float* right, int n, const dsp::SvfCoeffs& c, dsp::TptSvf& leftState,
+                 dsp::TptSvf& rightState) noexcept
+{
+    runSection (left, right, n, leftState, rightState,
+                [&c] (dsp::TptSvf& s, float x) { return s.process (x, c).low; });
 }
 
 // Attack and release of the dynamic amount per band (Low, Low-Mid, High-Mid, High), in seconds.
@@ -101,7 +124,12 @@ std::array<float, 4> OutputEqState::detect (const float* left, const float* righ
         detector[b] = sectionAt (band.freqHz, fs, k);
     }
 
+    // Local copies, so the recursions stay in registers rather than in memory
+    // the samples might share.
     std::array<float, 4> sum {};
+    auto envelope = detectorEnvelope;
+    auto amount = dynAmount;
+    auto filters = detectorState;
     float programMs = programMeanSquare;
     for (int i = 0; i < n; ++i)
     {
@@ -114,20 +142,23 @@ std::array<float, 4> OutputEqState::detect (const float* left, const float* righ
         {
             if (! dynamic[b])
             {
-                dynAmount[b] *= release[b];
+                amount[b] *= release[b];
                 continue;
             }
-            const auto out = detectorState[b].process (m, detector[b]);
+            const auto out = filters[b].process (m, detector[b]);
             const float e = b < 3 ? std::abs (detector[b].k * out.band) : std::abs (out.high);
-            const float envCoeff = e > detectorEnvelope[b] ? envAttack : envRelease;
-            detectorEnvelope[b] = (1.0f - envCoeff) * e + envCoeff * detectorEnvelope[b];
-            const float ratio = std::clamp (detectorEnvelope[b] / divisor - 1.0f, 0.0f, 1.0f);
-            const float amountCoeff = ratio > dynAmount[b] ? attack[b] : release[b];
-            dynAmount[b] = (1.0f - amountCoeff) * ratio + amountCoeff * dynAmount[b];
-            sum[b] += dynAmount[b];
+            const float envCoeff = e > envelope[b] ? envAttack : envRelease;
+            envelope[b] = (1.0f - envCoeff) * e + envCoeff * envelope[b];
+            const float ratio = std::clamp (envelope[b] / divisor - 1.0f, 0.0f, 1.0f);
+            const float amountCoeff = ratio > amount[b] ? attack[b] : release[b];
+            amount[b] = (1.0f - amountCoeff) * ratio + amountCoeff * amount[b];
+            sum[b] += amount[b];
         }
     }
     programMeanSquare = programMs;
+    detectorEnvelope = envelope;
+    dynAmount = amount;
+    detectorState = filters;
 
     for (size_t b = 0; b < 4; ++b)
     {
@@ -204,38 +235,47 @@ std::array<float, 4> OutputEqState::process (float* left, float* right, int n, c
     const bool gainOn = settings.gainOn();
     const float outputGain = std::pow (10.0f, settings.outputGainDb / 20.0f);
 
-    float* channels[2] = { left, right };
-    for (size_t slot = 0; slot < 2; ++slot)
-    {
-        float* x = channels[slot];
-        if (x == nullptr)
-            continue;
-
-        if (bellsOn)
-            for (size_t b = 0; b < 4; ++b)
-                runBell (x, n, bells[b], bellState[slot][b]);
-
+    // Slot 0 for the left channel, slot 1 for the right; the right slot stays
+    // untouched for a one-channel block.
+    if (bellsOn)
         for (size_t b = 0; b < 4; ++b)
-            for (size_t side = 0; side < 2; ++side)
+            runBell (left, right, n, bells[b], bellState[0][b], bellState[1][b]);
+
+    for (size_t b = 0; b < 4; ++b)
+        for (size_t side = 0; side < 2; ++side)
+        {
+            if (shoulderMode[b][side] == Side::off)
             {
-                if (shoulderMode[b][side] == Side::off)
-                    shoulderState[slot][b][side].reset();
-                else if (shoulderMode[b][side] == Side::run)
-                    runBell (x, n, shoulders[b][side], shoulderState[slot][b][side]);
+                shoulderState[0][b][side].reset();
+                if (right != nullptr)
+                    shoulderState[1][b][side].reset();
             }
+            else if (shoulderMode[b][side] == Side::run)
+            {
+                runBell (left, right, n, shoulders[b][side], shoulderState[0][b][side], shoulderState[1][b][side]);
+            }
+        }
 
-        if (lowPassOn)
-            for (int j = 0; j < lowPassSections; ++j)
-                runLowPass (x, n, lowPass[(size_t) j], lowPassState[slot][(size_t) j]);
+    if (lowPassOn)
+        for (size_t j = 0; j < (size_t) lowPassSections; ++j)
+            runLowPass (left, right, n, lowPass[j], lowPassState[0][j], lowPassState[1][j]);
 
-        if (lpShoulderOff)
-            lowPassShoulderState[slot].reset();
-        else if (lpShoulderRuns)
-            runBell (x, n, lpShoulder, lowPassShoulderState[slot]);
+    if (lpShoulderOff)
+    {
+        lowPassShoulderState[0].reset();
+        if (right != nullptr)
+            lowPassShoulderState[1].reset();
+    }
+    else if (lpShoulderRuns)
+    {
+        runBell (left, right, n, lpShoulder, lowPassShoulderState[0], lowPassShoulderState[1]);
+    }
 
-        if (gainOn)
-            for (int i = 0; i < n; ++i)
-                x[i] *= outputGain;
+    if (gainOn)
+    {
+        juce::FloatVectorOperations::multiply (left, outputGain, n);
+        if (right != nullptr)
+            juce::FloatVectorOperations::multiply (right, outputGain, n);
     }
 
     recoverFromNonFiniteState();
