@@ -201,44 +201,36 @@ TEST (OutputEqualiser, ADynamicBandAppliesItsGainOnlyWhileItsRegionStandsOut)
 
 TEST (OutputEqualiser, BypassCrossfadesOverThirtyMillisecondsAndTheMakeUpGainReturnsToUnity)
 {
-    EqRig rig (1);
-    rig.set (ParamId::io_eq_himid, 12.0f);
-    rig.set (ParamId::io_eq_auto_gain, -6.0f);
-    rig.gainDb (1000.0, 2, 0, 0.05f); // settle
-
-    rig.set (ParamId::io_eq_bypass, 1.0f);
-    juce::AudioBuffer<float> buffer (2, 1);
-    int lastChanged = -1;
-    for (int i = 0; i < 4000; ++i)
+    // Settles a +12 dB bell with a make-up gain, switches the bypass on and
+    // returns the last of 4000 one-sample blocks that still differs from its input.
+    auto lastChangedAfterBypass = [] (float makeUpDb)
     {
-        const float x = 0.05f * (float) std::sin (chaintest::twoPi * 1000.0 * i / kRate);
-        buffer.setSample (0, 0, x);
-        buffer.setSample (1, 0, x);
-        rig.p.processOutputEqualiser (buffer);
-        if (! juce::exactlyEqual (buffer.getSample (0, 0), x))
-            lastChanged = i;
-    }
-    // The crossfade ends at 1440 samples, the make-up ramp at 2400 (50 ms).
-    EXPECT_EQ (lastChanged, 2399);
-    EXPECT_FALSE (rig.p.eqBypassSmoother.isSmoothing());
-    EXPECT_EQ (rig.p.eqAutoGainSmoother.getCurrentValue(), 1.0f);
+        EqRig rig (1);
+        rig.set (ParamId::io_eq_himid, 12.0f);
+        rig.set (ParamId::io_eq_auto_gain, makeUpDb);
+        rig.gainDb (1000.0, 2, 0, 0.05f);
 
-    // Without a make-up gain the crossfade alone is seen: 1440 samples.
-    EqRig plain (1);
-    plain.set (ParamId::io_eq_himid, 12.0f);
-    plain.gainDb (1000.0, 2, 0, 0.05f);
-    plain.set (ParamId::io_eq_bypass, 1.0f);
-    lastChanged = -1;
-    for (int i = 0; i < 4000; ++i)
-    {
-        const float x = 0.05f * (float) std::sin (chaintest::twoPi * 1000.0 * i / kRate);
-        buffer.setSample (0, 0, x);
-        buffer.setSample (1, 0, x);
-        plain.p.processOutputEqualiser (buffer);
-        if (! juce::exactlyEqual (buffer.getSample (0, 0), x))
-            lastChanged = i;
-    }
-    EXPECT_EQ (lastChanged, 1439);
+        rig.set (ParamId::io_eq_bypass, 1.0f);
+        juce::AudioBuffer<float> buffer (2, 1);
+        int lastChanged = -1;
+        for (int i = 0; i < 4000; ++i)
+        {
+            const float x = 0.05f * (float) std::sin (chaintest::twoPi * 1000.0 * i / kRate);
+            buffer.setSample (0, 0, x);
+            buffer.setSample (1, 0, x);
+            rig.p.processOutputEqualiser (buffer);
+            if (! juce::exactlyEqual (buffer.getSample (0, 0), x))
+                lastChanged = i;
+        }
+        EXPECT_FALSE (rig.p.eqBypassSmoother.isSmoothing());
+        EXPECT_EQ (rig.p.eqAutoGainSmoother.getCurrentValue(), 1.0f);
+        return lastChanged;
+    };
+
+    // The crossfade alone ends after 1440 samples (30 ms at 48 kHz); a make-up
+    // gain returns to unity over 2400 (50 ms).
+    EXPECT_EQ (lastChangedAfterBypass (0.0f), 1439);
+    EXPECT_EQ (lastChangedAfterBypass (-6.0f), 2399);
 }
 
 TEST (OutputEqualiser, DifferenceModeIsSilentWhenNothingChangesAndCarriesTheChangeOtherwise)
