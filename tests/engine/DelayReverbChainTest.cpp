@@ -147,28 +147,32 @@ TEST (ReverbInChain, HistoriesCoverThePreparedAndLongerBlocks)
 
 TEST (ReverbInChain, StereoPathPlaysTheWetPairOfTheBlock)
 {
-    // Fully wet and fully wide: the two output channels are the reverb's own
-    // left and right of this block, read as its last n history entries.
+    // Fully wet and fully wide: the stereo section's two channels are the
+    // reverb's own left and right of this block, read as its last n history
+    // entries. (The cross-feed, equaliser and limiter shape them afterwards,
+    // so the section is replayed on the block's histories.)
     chaintest::Rig rig;
     chaintest::switchModulesOff (rig.p);
     rig.set (ParamId::rev_on, 1.0f);
     rig.set (ParamId::rev_type, 0.0f);
     rig.set (ParamId::rev_mix, 1.0f);
     rig.set (ParamId::rev_stereo, 1.0f);
-    rig.set (ParamId::io_eq_bypass, 1.0f);
     rig.prepare (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    bool heard = false;
+    juce::AudioBuffer<float> buffer (2, 256), section (2, 256);
+    bool heard = false, outputStereo = false;
     for (int b = 0; b < 40; ++b)
     {
         rig.run (buffer, 330.0, b < 4 ? 0.5f : 0.0f);
+        rig.p.processStereoReverb (section, rig.p.chainBuffer.getReadPointer (0), 256);
         const auto& wet = rig.p.reverbUnit.wetHistory;
         for (int i = 0; i < 256; i += 17)
         {
-            ASSERT_NEAR (buffer.getSample (0, i), juce::jlimit (-1.0f, 1.0f, wet.leftAt (256, i)), 1.0e-6f) << b;
-            ASSERT_NEAR (buffer.getSample (1, i), juce::jlimit (-1.0f, 1.0f, wet.rightAt (256, i)), 1.0e-6f) << b;
+            ASSERT_NEAR (section.getSample (0, i), juce::jlimit (-1.0f, 1.0f, wet.leftAt (256, i)), 1.0e-6f) << b;
+            ASSERT_NEAR (section.getSample (1, i), juce::jlimit (-1.0f, 1.0f, wet.rightAt (256, i)), 1.0e-6f) << b;
             heard = heard || std::abs (wet.leftAt (256, i) - wet.rightAt (256, i)) > 1.0e-4f;
+            outputStereo = outputStereo || std::abs (buffer.getSample (0, i) - buffer.getSample (1, i)) > 1.0e-4f;
         }
     }
-    EXPECT_TRUE (heard); // the pair really is stereo
+    EXPECT_TRUE (heard);        // the pair really is stereo
+    EXPECT_TRUE (outputStereo); // and so is what leaves the processor
 }

@@ -172,6 +172,79 @@ TEST (StereoSection, StereoDelayMixesTheDryCopyAgainstItsWetSides)
     EXPECT_NEAR (rig.out.getSample (1, 4799), 0.0f, 1e-5f);
 }
 
+TEST (StereoSection, StereoReverbAndCrossFeedReadTheLastEntriesOfTheReverbHistories)
+{
+    // Histories hold older entries (which must never show) followed by the
+    // block's own n entries; blocks past the 4096 minimum wrap the rings.
+    const auto wetLeft = [] (int i) { return 0.001f * (float) (i % 700) - 0.3f; };
+    const auto wetRight = [] (int i) { return 0.25f - 0.0007f * (float) (i % 900); };
+    const auto tapLeft = [] (int i) { return 0.5f * std::sin (0.01f * (float) i); };
+    const auto tapRight = [] (int i) { return 0.4f * std::cos (0.013f * (float) i); };
+
+    for (const int n : { 1, 300, 4096, 5000, 8192 })
+    {
+        SCOPED_TRACE (testing::Message() << "block of " << n);
+        StereoRig rig (48000.0, 8192, 3);
+        const float w = 0.6f, m = 0.75f;
+        rig.p.setParameterValue (ParamId::rev_stereo, w);
+        rig.p.setParameterValue (ParamId::rev_mix, m);
+        auto& wet = rig.p.reverbUnit.wetHistory;
+        auto& taps = rig.p.reverbUnit.tapHistory;
+        for (int i = 0; i < 3000; ++i) // older entries
+        {
+            wet.write (9.0f, -9.0f);
+            taps.write (9.0f, -9.0f);
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            wet.write (wetLeft (i), wetRight (i));
+            taps.write (tapLeft (i), tapRight (i));
+        }
+        rig.p.reverbDryCopy.setSize (1, n, false, false, true);
+        float* dry = rig.p.reverbDryCopy.getWritePointer (0);
+        for (int i = 0; i < n; ++i)
+            dry[i] = 0.2f * std::sin (0.003f * (float) i);
+
+        juce::AudioBuffer<float> out (3, n);
+        rig.p.processStereoReverb (out, rig.chain.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float a = wetLeft (i), b = wetRight (i), mid = (a + b) / 2.0f;
+            ASSERT_NEAR (out.getSample (0, i), ((a - mid) * w + mid) * m + dry[i] * (1.0f - m), 1e-6f) << i;
+            ASSERT_NEAR (out.getSample (1, i), ((b - mid) * w + mid) * m + dry[i] * (1.0f - m), 1e-6f) << i;
+            ASSERT_EQ (out.getSample (2, i), out.getSample (0, i)) << i;
+        }
+
+        juce::AudioBuffer<float> before (out);
+        rig.p.applyReverbCrossFeed (out, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float a = tapLeft (i), b = tapRight (i);
+            ASSERT_NEAR (out.getSample (0, i), before.getSample (0, i) + 0.2f * (a - b), 1e-6f) << i;
+            ASSERT_NEAR (out.getSample (1, i), before.getSample (1, i) + 0.2f * (b - a), 1e-6f) << i;
+        }
+    }
+
+    // Both steps clamp what they write to -1..1.
+    StereoRig rig (48000.0, 16);
+    rig.p.setParameterValue (ParamId::rev_stereo, 1.0f);
+    rig.p.setParameterValue (ParamId::rev_mix, 1.0f);
+    for (int i = 0; i < 16; ++i)
+    {
+        rig.p.reverbUnit.wetHistory.write (1.5f, -0.9f);
+        rig.p.reverbUnit.tapHistory.write (1.0f, -1.0f);
+    }
+    rig.p.reverbDryCopy.setSize (1, 16, false, false, true);
+    rig.p.reverbDryCopy.clear();
+    juce::AudioBuffer<float> out (2, 16);
+    rig.p.processStereoReverb (out, rig.chain.data(), 16);
+    EXPECT_EQ (out.getSample (0, 5), 1.0f);
+    EXPECT_FLOAT_EQ (out.getSample (1, 5), -0.9f);
+    rig.p.applyReverbCrossFeed (out, 16);
+    EXPECT_EQ (out.getSample (0, 5), 1.0f);
+    EXPECT_EQ (out.getSample (1, 5), -1.0f);
+}
+
 // Which output path a block takes, seen from the state each path moves.
 TEST (StereoSection, TheDoublerOutranksTheStereoDelayWhichOutranksTheStereoReverb)
 {
