@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 
 namespace
 {
@@ -136,6 +134,7 @@ void AmpModel::prepare (double newSampleRate, int maxBlock)
 void AmpModel::reset()
 {
     state = State();
+    cabinet.reset();
     for (auto& os : oversamplers)
         if (os != nullptr)
             os->reset();
@@ -289,7 +288,7 @@ void AmpModel::computeCoefficients (const AmpParams& p, double r, Coefficients& 
         if (const int volts = PowerTableCache::lookupVolts (p.pentodeVsg); volts >= 0)
             powerTable = powerTableCache.find (p.powerCurve, volts);
 
-    cabinetCoefficients (p, r);
+    cabinet.setCoefficients (p, r);
 }
 
 //==============================================================================
@@ -575,20 +574,6 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
 }
 
 //==============================================================================
-void AmpModel::cabinetCoefficients (const AmpParams& p, double rate) noexcept
-{
-    juce::ignoreUnused (p, rate);
-}
-
-float AmpModel::cabinetSection (float q, float& k) noexcept
-{
-    // The cabinet and microphone are not modelled yet: the signal passes and
-    // the compression gain is 1.
-    k = 1.0f;
-    return q;
-}
-
-//==============================================================================
 float AmpModel::processSample (float x, float h, const AmpParams& p, const Coefficients& c) noexcept
 {
     auto& st = state;
@@ -753,14 +738,7 @@ void AmpModel::antiAliasAndLimit (float* x, int n, const AmpParams& p) noexcept
 
 bool AmpModel::stateIsFinite() const noexcept
 {
-    static_assert (std::is_trivially_copyable<State>::value && sizeof (State) % sizeof (float) == 0,
-                   "the state is checked as a run of floats");
-    float flat[sizeof (State) / sizeof (float)];
-    std::memcpy (flat, &state, sizeof (State));
-    float sum = 0.0f;
-    for (float v : flat)
-        sum += v * 0.0f; // NaN or infinity anywhere makes the sum NaN
-    return ! std::isnan (sum);
+    return dsp::allFloatsFinite (state) && cabinet.statesAreFinite();
 }
 
 void AmpModel::process (float* samples, int numSamples, const AmpParams& params, juce::SmoothedValue<float>& onOff,

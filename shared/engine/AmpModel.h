@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "shared/engine/AmpParams.h"
+#include "shared/engine/CabinetSection.h"
 #include "shared/engine/ValveTables.h"
 #include "shared/engine/dsp/Filters.h"
 
@@ -94,10 +95,9 @@ private:
     void updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept;
     void runFeedbackFilters (float v, const Coefficients& c) noexcept;
 
-    // Cabinet and microphone: per-block coefficients and the per-sample step
-    // giving the cabinet output and its compression gain k.
-    void cabinetCoefficients (const AmpParams& p, double rate) noexcept;
-    float cabinetSection (float q, float& k) noexcept;
+    // Cabinet and microphone: the per-sample step giving the cabinet output
+    // and its compression gain k (coefficients set with the others per block).
+    float cabinetSection (float q, float& k) noexcept { return cabinet.process (q, k); }
 
     void computeCoefficients (const AmpParams& p, double rate, Coefficients& c) noexcept;
     void antiAliasAndLimit (float* x, int n, const AmpParams& p) noexcept;
@@ -107,6 +107,7 @@ private:
     int maxBlockSize = 1;
     int lastFactor = 1;
     State state;
+    CabinetSection cabinet;
     PowerTableCache powerTableCache;
     const TubeTable* powerTable = nullptr;
     const float excursionDepth = -0.05f;

@@ -2,6 +2,8 @@
 
 #include "shared/processor/VarnuProcessor.h"
 
+#include <algorithm>
+
 namespace
 {
 // The fifteen tuning values each voicing writes, in column order.
@@ -63,7 +65,15 @@ void VarnuProcessor::applyAmpVoicing (int voicing, bool requestReset)
         setParameterValue (kVoicingColumns[column], kAmpVoicingTable[v][column]);
     setParameterValue (ParamId::amp_voicing, (float) v);
 
-    // The power table for exactly the screen voltage the amp will look up
-    // (voicing 3's 350 V included), built here rather than on the audio thread.
-    ampModel.prebuildPowerTable ((int) kAmpVoicingTable[v][1], kAmpVoicingTable[v][4]);
+    // Prebuild the power-stage table of the voicing's curve, for its screen
+    // voltage held to 200..300 V. The audio thread never builds a table and
+    // looks up the voltage as stored, which voicing 3 puts past that range
+    // (350 V): that table is built here too, so the amp finds it at once.
+    const auto& row = kAmpVoicingTable[v];
+    const int curve = (int) row[1];
+    if (curve >= 1 && curve <= 4)
+    {
+        ampModel.powerTables().get (curve, (int) (std::clamp (row[4], 200.0f, 300.0f) + 0.5f));
+        ampModel.prebuildPowerTable (curve, row[4]);
+    }
 }

@@ -68,13 +68,14 @@ TEST (AmpInChain, PreparationResetsTheSequenceToIdle)
 
 TEST (AmpInChain, TheAudioThreadFindsThePowerTableItLooksUpPrebuilt)
 {
-    // Voicing 3 stores 350 V, past the parameter's range: its table is the
-    // one built, on the message thread, both by the voicing and by preparation.
+    // Voicing 3 stores 350 V, past the parameter's range: the voicing builds
+    // the table for the range's end (300 V) and the one the amp looks up,
+    // both on the message thread; preparation builds the latter too.
     chaintest::Rig rig;
     rig.p.applyAmpVoicing (3, false);
     auto& tables = rig.p.ampModel.powerTables();
     EXPECT_NE (tables.find (4, 350), nullptr);
-    EXPECT_EQ (tables.find (4, 300), nullptr);
+    EXPECT_NE (tables.find (4, 300), nullptr);
 
     rig.prepare (48000.0, 64);
     const int built = tables.size();

@@ -257,3 +257,32 @@ TEST (GainRamp, StartsAtTheFirstGainAndStopsOneStepShortOfTheSecond)
     dsp::applyGainRamp (x, 0, 5.0f, 5.0f); // an empty block is left alone
     EXPECT_FLOAT_EQ (x[3], 1.75f);
 }
+
+TEST (Filters, ExplicitSectionCeilingKeepsItStableAndALowPass)
+{
+    // At the ceiling the low output passes the Nyquist frequency at the DC
+    // gain (1); past g^2 + 2 g k = 4 the section diverges.
+    for (float k : { 0.25f, 1.0f / 3.0f, 1.0f / 2.3f, 1.0f / 1.5f, 1.41442716f })
+    {
+        const auto runAlternating = [k] (float g)
+        {
+            dsp::ExplicitSvf s;
+            float last = 0.0f;
+            for (int i = 0; i < 20000; ++i)
+                last = s.process ((i & 1) != 0 ? 1.0f : -1.0f, g, k).low;
+            return std::abs (last);
+        };
+        const float ceiling = (float) dsp::ExplicitSvf::maxStableG (k);
+        EXPECT_NEAR (runAlternating (ceiling), 1.0f, 1.0e-3f) << k;
+        EXPECT_LT (runAlternating (0.8f * ceiling), 1.0f) << k;
+
+        const float bound = -k + std::sqrt (k * k + 4.0f);
+        EXPECT_FALSE (runAlternating (1.02f * bound) < 1.0e6f) << k; // huge or not finite
+
+        dsp::ExplicitSvf dc;
+        float low = 0.0f;
+        for (int i = 0; i < 20000; ++i)
+            low = dc.process (1.0f, ceiling, k).low;
+        EXPECT_NEAR (low, 1.0f, 1.0e-4f) << k;
+    }
+}

@@ -5,6 +5,8 @@
 // designers below cover the common forms) and keeps the state here.
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace dsp
 {
@@ -38,6 +40,21 @@ inline int truncClamped (double v, int lo, int hi) noexcept
 inline int roundClamped (double v, int lo, int hi) noexcept
 {
     return (int) clampOrLow (std::nearbyint (v), (double) lo, (double) hi);
+}
+
+// True when every float of a plain record made only of floats (a stage's
+// filter states) is finite: one pass, no branch per value.
+template <typename Record>
+bool allFloatsFinite (const Record& record) noexcept
+{
+    static_assert (std::is_trivially_copyable<Record>::value && sizeof (Record) % sizeof (float) == 0,
+                   "the record is checked as a run of floats");
+    float flat[sizeof (Record) / sizeof (float)];
+    std::memcpy (flat, &record, sizeof (Record));
+    float sum = 0.0f;
+    for (float v : flat)
+        sum += v * 0.0f; // NaN or infinity anywhere makes the sum NaN
+    return ! std::isnan (sum);
 }
 
 //==============================================================================
@@ -281,6 +298,13 @@ struct ExplicitSvf
         return { low, band, high };
     }
     void reset() noexcept { low = band = 0.0f; }
+
+    // Unlike the trapezoidal section, this one is stable only while
+    // g^2 + 2 g k < 4; towards that bound its low output grows a resonance at
+    // the Nyquist frequency. This is the largest g at which the low output
+    // passes no more at the Nyquist frequency than at DC
+    // (|H(-1)| = g^2 / (4 - 2 g k - g^2) = 1): a safe ceiling for g.
+    static double maxStableG (double k) noexcept { return 0.5 * (std::sqrt (k * k + 8.0) - k); }
 };
 
 //==============================================================================
