@@ -4,6 +4,7 @@
 
 #include "shared/engine/AmpModel.h"
 #include "shared/engine/AmpParams.h"
+#include "shared/engine/CabinetSection.h"
 #include "shared/processor/VarnuProcessor.h"
 #include "tests/support/ChainSetups.h"
 
@@ -166,6 +167,41 @@ void BM_AmpModel (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
 
+// The cabinet and microphone alone, per sample at the amplifier's processing
+// rate (48 kHz times 1 or 8), with voicing 0's cabinet.
+void BM_CabinetSection (benchmark::State& state)
+{
+    const int factor = (int) state.range (0);
+    const int blockSize = 64 * factor;
+    AmpParams params;
+    params.cabSize = 2;
+    params.micType = 2;
+    params.cabMic = 0.75f;
+    params.earlyRefMix = 0.24f;
+    params.cabLpfMax = 11500.0f;
+    params.coneBreakup = state.range (1) != 0;
+    CabinetSection cabinet;
+    cabinet.setCoefficients (params, kSampleRate * factor);
+    cabinet.reset();
+
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    size_t t = 0;
+    for (auto _ : state)
+    {
+        fillGuitar (buffer, t);
+        float* x = buffer.getWritePointer (0);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            float k;
+            x[i] = k * cabinet.process (x[i], k);
+        }
+        benchmark::DoNotOptimize (x);
+    }
+
+    const double audioSeconds = (double) state.iterations() * 64 / kSampleRate;
+    state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+}
+
 BENCHMARK (BM_AmpModel)
     ->ArgNames ({ "os", "voicing", "channel" })
     ->Args ({ 0, 0, 0 })
@@ -178,6 +214,8 @@ BENCHMARK (BM_AmpModel)
     ->Args ({ 3, 3, 0 })
     ->Args ({ 3, 3, 1 })
     ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (BM_CabinetSection)->ArgNames ({ "factor", "cone" })->Args ({ 1, 0 })->Args ({ 8, 0 })->Args ({ 8, 1 })->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (BM_ProcessBlock)
     ->ArgNames ({ "block", "setup" })

@@ -375,51 +375,77 @@ float AmpModel::preampChain (float s, const Coefficients& c) noexcept
 float AmpModel::powerStage (float u, float sagGain, float piBias, const AmpParams& p,
                             const Coefficients& c) noexcept
 {
-    auto& st = state;
-    float a = u * c.drive * p.piDrive * sagGain;
-    if (p.powerGridClamp && a > 0.8f)
-        a = softAbove (a, 0.8f, 0.15f);
+    float out;
+    powerStages (&u, 1, sagGain, piBias, p, c, &state.piX1, &state.powerX1, &out);
+    return out;
+}
 
-    float e;
+void AmpModel::powerStages (const float* u, int n, float sagGain, float piBias, const AmpParams& p,
+                            const Coefficients& c, float* piX1, float* powerX1, float* out) const noexcept
+{
+    float a[kMaxCurvePoints], e[kMaxCurvePoints], g[kMaxCurvePoints];
+    for (int j = 0; j < n; ++j)
+    {
+        a[j] = u[j] * c.drive * p.piDrive * sagGain;
+        if (p.powerGridClamp && a[j] > 0.8f)
+            a[j] = softAbove (a[j], 0.8f, 0.15f);
+    }
+
     if (p.piCurve == 1)
     {
-        const float in = a + 0.5f * piBias;
-        e = p.ampAdaa ? adaaEvaluate (triodePairCurve, *c.pairTable, in, st.piX1)
-                      : triodePairCurve (in);
+        float in[kMaxCurvePoints];
+        for (int j = 0; j < n; ++j)
+            in[j] = a[j] + 0.5f * piBias;
+        if (p.ampAdaa)
+            adaaEvaluatePoints (triodePairCurves, *c.pairTable, in, piX1, n, e);
+        else
+            triodePairCurves (in, n, e);
     }
     else if (p.piCurve == 2)
     {
-        const float in = a + 0.5f * piBias;
-        e = p.ampAdaa ? adaaEvaluate (triodeStageBiased, *c.biasedTable, in, st.piX1)
-                      : triodeStageBiased (in);
+        for (int j = 0; j < n; ++j)
+        {
+            const float in = a[j] + 0.5f * piBias;
+            e[j] = p.ampAdaa ? adaaEvaluate (triodeStageBiased, *c.biasedTable, in, piX1[j])
+                             : triodeStageBiased (in);
+        }
     }
     else
     {
-        e = std::tanh (a + piBias) - std::tanh (piBias);
+        for (int j = 0; j < n; ++j)
+            e[j] = std::tanh (a[j] + piBias) - std::tanh (piBias);
     }
 
-    if (p.ltpImbalance)
-        e = e > 0.0f ? e * c.imbalancePositive : e * c.imbalanceNegative;
-
-    if (p.microCrossover)
+    for (int j = 0; j < n; ++j)
     {
-        // Above 400 |e| = 18, f < 2^-25 and 1 - f is exactly 1 in float.
-        const float x = 400.0f * std::abs (e);
-        const float f = x > 18.0f ? 0.0f : std::exp (-x);
-        e = 0.15f * (1.0f - f) * e + 0.85f * e;
-    }
+        if (p.ltpImbalance)
+            e[j] = e[j] > 0.0f ? e[j] * c.imbalancePositive : e[j] * c.imbalanceNegative;
 
-    float g = p.powerTubeDrive * (e > 0.0f ? c.asymPositive : c.asymNegative) * e;
-    if (p.powerGridClamp && g > 1.0f)
-        g = softAbove (g, 1.0f, 0.2f);
+        if (p.microCrossover)
+        {
+            // Above 400 |e| = 18, f < 2^-25 and 1 - f is exactly 1 in float.
+            const float x = 400.0f * std::abs (e[j]);
+            const float f = x > 18.0f ? 0.0f : std::exp (-x);
+            e[j] = 0.15f * (1.0f - f) * e[j] + 0.85f * e[j];
+        }
+
+        g[j] = p.powerTubeDrive * (e[j] > 0.0f ? c.asymPositive : c.asymNegative) * e[j];
+        if (p.powerGridClamp && g[j] > 1.0f)
+            g[j] = softAbove (g[j], 1.0f, 0.2f);
+    }
 
     if (p.powerCurve >= 1 && p.powerCurve <= 4)
     {
+        const auto curves = [&p] (const float* x, int m, float* y)
+        { pentodePairCurves (p.powerCurve, x, m, p.pentodeVsg, y); };
         if (p.pentodeAdaa && powerTable != nullptr)
-            return adaaPowerCurve (p.powerCurve, p.pentodeVsg, *powerTable, g, st.powerX1);
-        return pentodePairCurve (p.powerCurve, g, p.pentodeVsg);
+            adaaEvaluatePoints (curves, *powerTable, g, powerX1, n, out);
+        else
+            curves (g, n, out);
+        return;
     }
-    return p.character * g / std::sqrt (g * g + 1.0f) + (1.0f - p.character) * std::tanh (g);
+    for (int j = 0; j < n; ++j)
+        out[j] = p.character * g[j] / std::sqrt (g[j] * g[j] + 1.0f) + (1.0f - p.character) * std::tanh (g[j]);
 }
 
 float AmpModel::feedbackTrial (float y, const AmpParams& p, const Coefficients& c) const noexcept
@@ -503,12 +529,26 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
             return powerStage (n - feedbackTrial (guess, p, c), sagGain, piBias, p, c);
         };
 
+        // The trials at y and at y + 0.001 (for the slope) side by side: the
+        // second is needed unless the first settles or runs away, and
+        // evaluated together their valve curves overlap in time. The memories
+        // each leaves are kept apart; only a settling trial's are taken.
+        float pairOutput[2], pairPiX1[2], pairPowerX1[2];
+        const auto trialPair = [&] (float guess)
+        {
+            const float u[2] = { n - feedbackTrial (guess, p, c), n - feedbackTrial (guess + 0.001f, p, c) };
+            pairPiX1[0] = pairPiX1[1] = piX1;
+            pairPowerX1[0] = pairPowerX1[1] = powerX1;
+            powerStages (u, 2, sagGain, piBias, p, c, pairPiX1, pairPowerX1, pairOutput);
+        };
+
         float best = 1.0e30f;
         bool settled = false; // the last trial was at the final y
         float settledOutput = 0.0f;
         for (int it = 0; it < c.iterations; ++it)
         {
-            float w = trial (y);
+            trialPair (y);
+            float w = pairOutput[0];
             if (! finite (w))
             {
                 y = 0.0f;
@@ -519,11 +559,13 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
             {
                 settled = true;
                 settledOutput = w;
+                st.piX1 = pairPiX1[0];
+                st.powerX1 = pairPowerX1[0];
                 break;
             }
             if (r <= 2.0f * best)
             {
-                const float w2 = trial (y + 0.001f);
+                const float w2 = pairOutput[1];
                 if (! finite (w2))
                 {
                     y = w;

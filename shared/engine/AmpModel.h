@@ -91,6 +91,10 @@ private:
     float preampChain (float s, const Coefficients& c) noexcept;
     float powerAmp (float n, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept;
     float powerStage (float u, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept;
+    // The power stage for n <= kMaxCurvePoints independent inputs, each with
+    // its own ADAA memories (phase inverter, power tubes).
+    void powerStages (const float* u, int n, float sagGain, float piBias, const AmpParams& p, const Coefficients& c,
+                      float* piX1, float* powerX1, float* out) const noexcept;
     float feedbackTrial (float y, const AmpParams& p, const Coefficients& c) const noexcept;
     void updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept;
     void runFeedbackFilters (float v, const Coefficients& c) noexcept;

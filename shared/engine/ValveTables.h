@@ -35,10 +35,12 @@ inline float softplusScaled (float a, float b) noexcept
 
 // Koren's triode plate current at grid voltage v: E = softplus(kp (1/mu +
 // kvb v)) * plate / kp, current E^ex * k.
+inline float korenArgument (float v, float kp, float invMu, float kvb) noexcept { return kp * (invMu + kvb * v); }
+
 inline float korenTriodeCurrent (float v, float kp, float invMu, float kvb, float plateOverKp, float ex,
                                  float k) noexcept
 {
-    const float e = softplusScaled (kp * (invMu + kvb * v), plateOverKp);
+    const float e = softplusScaled (korenArgument (v, kp, invMu, kvb), plateOverKp);
     return e > 0.0f ? std::pow (e, ex) * k : 0.0f;
 }
 
@@ -72,6 +74,40 @@ inline float triodeStageBiased (float x) noexcept
 inline float triodePairCurve (float x) noexcept
 {
     return (triodeCurrent (1.5f * x - 1.2f) - triodeCurrent (-1.2f - 1.5f * x)) * 178.030975f;
+}
+
+//==============================================================================
+// Several independent points at once: each point goes through exactly the
+// float operations of the single-point curves (the results are the same bits),
+// but the exp, log and pow calls are issued stage by stage across the points,
+// so their long dependency chains run side by side instead of one after another.
+
+constexpr int kMaxCurvePoints = 2;
+
+// softplusScaled (a, b) then E^ex k (0 when E <= 0) for n <= 2 * kMaxCurvePoints arguments.
+inline void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept
+{
+    float grown[2 * kMaxCurvePoints], e[2 * kMaxCurvePoints];
+    for (int j = 0; j < n; ++j)
+        grown[j] = a[j] > 50.0f || a[j] < kSoftplusZeroBelow ? 0.0f : std::exp (a[j]);
+    for (int j = 0; j < n; ++j)
+        e[j] = a[j] > 50.0f ? a[j] * b : (a[j] < kSoftplusZeroBelow ? 0.0f : std::log (1.0f + grown[j]) * b);
+    for (int j = 0; j < n; ++j)
+        current[j] = e[j] > 0.0f ? std::pow (e[j], ex) * k : 0.0f;
+}
+
+// triodePairCurve at m <= kMaxCurvePoints points.
+inline void triodePairCurves (const float* x, int m, float* out) noexcept
+{
+    float a[2 * kMaxCurvePoints], current[2 * kMaxCurvePoints];
+    for (int j = 0; j < m; ++j)
+    {
+        a[2 * j] = korenArgument (1.5f * x[j] - 1.2f, 600.0f, 0.01f, 0.00399043318f);
+        a[2 * j + 1] = korenArgument (-1.2f - 1.5f * x[j], 600.0f, 0.01f, 0.00399043318f);
+    }
+    korenCurrents (a, 2 * m, 0.416666657f, 1.4f, 0.00188679248f, current);
+    for (int j = 0; j < m; ++j)
+        out[j] = (current[2 * j] - current[2 * j + 1]) * 178.030975f;
 }
 
 // Single preamp stage.
@@ -119,6 +155,22 @@ inline float pentodePairCurve (int curve, float x, float s) noexcept
     const float ia = ea > 0.0f ? std::pow (ea, c.ex) * c.k : 0.0f;
     const float ib = eb > 0.0f ? std::pow (eb, c.ex) * c.k : 0.0f;
     return (ia - ib) * c.scale;
+}
+
+// pentodePairCurve at m <= kMaxCurvePoints points.
+inline void pentodePairCurves (int curve, const float* x, int m, float s, float* out) noexcept
+{
+    const auto& c = pentodeConstants (curve);
+    const float scaleE = s / c.kp;
+    float a[2 * kMaxCurvePoints], current[2 * kMaxCurvePoints];
+    for (int j = 0; j < m; ++j)
+    {
+        a[2 * j] = c.kp * (c.bias * (x[j] - 1.0f) + c.invMu);
+        a[2 * j + 1] = c.kp * (-c.bias * (x[j] + 1.0f) + c.invMu);
+    }
+    korenCurrents (a, 2 * m, scaleE, c.ex, c.k, current);
+    for (int j = 0; j < m; ++j)
+        out[j] = (current[2 * j] - current[2 * j + 1]) * c.scale;
 }
 
 //==============================================================================
@@ -181,6 +233,36 @@ inline float adaaEvaluate (Curve&& curve, const TubeTable& table, float x, float
         out = (tubeTableAntiderivative (table, xd) - tubeTableAntiderivative (table, x1d)) / d;
     x1 = x;
     return (float) out;
+}
+
+// adaaEvaluate for n <= kMaxCurvePoints independent inputs, each with its own
+// memory x1[j]; the midpoint evaluations go to curves (points, m, out) together.
+template <typename Curves>
+inline void adaaEvaluatePoints (Curves&& curves, const TubeTable& table, const float* x, float* x1, int n,
+                                float* out) noexcept
+{
+    float mid[kMaxCurvePoints], curve[kMaxCurvePoints];
+    int lane[kMaxCurvePoints];
+    int m = 0;
+    for (int j = 0; j < n; ++j)
+    {
+        const double xd = x[j], x1d = x1[j];
+        const double d = xd - x1d;
+        if (std::abs (d) < 0.001 || std::max (std::abs (xd), std::abs (x1d)) < 0.005)
+        {
+            mid[m] = (float) ((xd + x1d) * 0.5);
+            lane[m++] = j;
+        }
+        else
+        {
+            out[j] = (float) ((tubeTableAntiderivative (table, xd) - tubeTableAntiderivative (table, x1d)) / d);
+        }
+        x1[j] = x[j];
+    }
+    if (m > 0)
+        curves (mid, m, curve);
+    for (int i = 0; i < m; ++i)
+        out[lane[i]] = curve[i];
 }
 
 inline float adaaPowerCurve (int curve, float screenVolts, const TubeTable& table, float x, float& x1) noexcept
