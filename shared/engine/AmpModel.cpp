@@ -616,10 +616,9 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
 }
 
 //==============================================================================
-float AmpModel::processSample (float x, float h, const AmpParams& p, const Coefficients& c) noexcept
+float AmpModel::valveStages (float x, const AmpParams& p, const Coefficients& c) noexcept
 {
     auto& st = state;
-    const float dry = x;
 
     // 1. Input high-pass.
     st.inputLp += (x - st.inputLp) * c.inputHp;
@@ -738,12 +737,36 @@ float AmpModel::processSample (float x, float h, const AmpParams& p, const Coeff
         q += (sat - q) * std::min (0.3f * std::abs (q), 0.25f);
     }
 
+    return q;
+}
+
+float AmpModel::cabinetAndMix (float dry, float q, float h, const AmpParams& p) noexcept
+{
     // 18. Cabinet and microphone.
     float k;
     const float z = cabinetSection (q, k);
 
     // 19. Output with the dry share and the on/off crossfade.
     return (1.0f - h) * dry + h * (k * z * 1.2f * p.volume * p.mix + dry * (1.0f - p.mix));
+}
+
+template <typename NextGain>
+void AmpModel::runStretches (float* x, int n, NextGain&& nextGain, const AmpParams& p, const Coefficients& c) noexcept
+{
+    // The valve stages over a short stretch, then the cabinet over it: the
+    // cabinet's long per-sample chain then overlaps its next sample's instead
+    // of waiting behind the valve stages' (same operations, same order per stage).
+    constexpr int kStretch = 32;
+    float q[kStretch];
+    for (int start = 0; start < n; start += kStretch)
+    {
+        const int length = std::min (kStretch, n - start);
+        float* xs = x + start;
+        for (int i = 0; i < length; ++i)
+            q[i] = valveStages (xs[i], p, c);
+        for (int i = 0; i < length; ++i)
+            xs[i] = cabinetAndMix (xs[i], q[i], nextGain(), p);
+    }
 }
 
 //==============================================================================
@@ -822,8 +845,7 @@ void AmpModel::process (float* samples, int numSamples, const AmpParams& params,
         auto up = os->processSamplesUp (juce::dsp::AudioBlock<const float> (workBlock));
         float* x = up.getChannelPointer (0);
         const int m = (int) up.getNumSamples();
-        for (int i = 0; i < m; ++i)
-            x[i] = processSample (x[i], 1.0f, params, c);
+        runStretches (x, m, [] { return 1.0f; }, params, c);
         os->processSamplesDown (workBlock);
 
         for (int i = 0; i < numSamples; ++i)
@@ -834,8 +856,7 @@ void AmpModel::process (float* samples, int numSamples, const AmpParams& params,
     }
     else
     {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = processSample (samples[i], onOff.getNextValue(), params, c);
+        runStretches (samples, numSamples, [&onOff] { return onOff.getNextValue(); }, params, c);
     }
 
     antiAliasAndLimit (samples, numSamples, params);

@@ -86,7 +86,12 @@ private:
         float bloomEnv = 0.0f;
     };
 
-    float processSample (float x, float h, const AmpParams& p, const Coefficients& c) noexcept;
+    // One sample through the valve stages, up to the cabinet's input; then
+    // the cabinet and the output mix (h is the on/off crossfade gain).
+    float valveStages (float x, const AmpParams& p, const Coefficients& c) noexcept;
+    float cabinetAndMix (float dry, float q, float h, const AmpParams& p) noexcept;
+    template <typename NextGain>
+    void runStretches (float* x, int n, NextGain&& nextGain, const AmpParams& p, const Coefficients& c) noexcept;
     float classicPreamp (float s, const AmpParams& p, const Coefficients& c) noexcept;
     float preampChain (float s, const Coefficients& c) noexcept;
     float powerAmp (float n, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept;
