@@ -3,6 +3,8 @@
 #include "shared/engine/ValveTables.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -208,4 +210,61 @@ TEST (PowerTableCache, LookupsRunWhileAnotherThreadBuilds)
         EXPECT_NE (cache.find (1 + volts % 4, volts), nullptr);
     EXPECT_EQ (cache.size(), 16);
     (void) seen;
+}
+
+TEST (ValveCurves, CurvesAtSeveralPointsGiveTheSingleCurvesBits)
+{
+    // Points across cut-off, the exp-log middle, softplus's linear branch and
+    // a non-finite input, one and two at a time.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float points[] = { -60.0f, -2.5f, -0.7f, 0.0f, 0.013f, 0.9f, 2.9f, 60.0f, nan };
+    const auto same = [] (float a, float b)
+    {
+        std::uint32_t ba, bb;
+        std::memcpy (&ba, &a, sizeof ba);
+        std::memcpy (&bb, &b, sizeof bb);
+        return ba == bb;
+    };
+    for (float first : points)
+        for (float second : points)
+        {
+            const float x[2] = { first, second };
+            float pair[2], one[1];
+            triodePairCurves (x, 2, pair);
+            triodePairCurves (x, 1, one);
+            EXPECT_TRUE (same (pair[0], triodePairCurve (first))) << first;
+            EXPECT_TRUE (same (pair[1], triodePairCurve (second))) << second;
+            EXPECT_TRUE (same (one[0], triodePairCurve (first))) << first;
+            for (int curve : { 1, 2, 3, 4, 7 })
+            {
+                pentodePairCurves (curve, x, 2, 350.0f, pair);
+                EXPECT_TRUE (same (pair[0], pentodePairCurve (curve, first, 350.0f))) << curve << " " << first;
+                EXPECT_TRUE (same (pair[1], pentodePairCurve (curve, second, 350.0f))) << curve << " " << second;
+            }
+        }
+}
+
+TEST (Adaa, SeveralInputsMatchOneAtATimeWithTheirOwnMemories)
+{
+    // Each input takes its own path (midpoint or difference quotient) and
+    // leaves its own memory, as one step of adaaEvaluate would.
+    const auto& t = staticTubeTable (TriodeTable::pair);
+    struct Case { float x1[2], x[2]; };
+    const Case cases[] = {
+        { { 0.4f, 0.4f }, { 0.4009f, 0.4005f } }, // both midpoints
+        { { -0.5f, 0.4f }, { 0.5f, 0.4f } },      // quotient, midpoint
+        { { 0.3f, -1.0f }, { 0.3002f, 2.0f } },   // midpoint, quotient
+        { { -2.0f, 1.0f }, { 2.5f, -4.0f } },     // both quotients, one past the table
+    };
+    for (const auto& c : cases)
+    {
+        float memories[2] = { c.x1[0], c.x1[1] }, out[2];
+        adaaEvaluatePoints (triodePairCurves, t, c.x, memories, 2, out);
+        for (int j = 0; j < 2; ++j)
+        {
+            float memory = c.x1[j];
+            EXPECT_EQ (out[j], adaaEvaluate (triodePairCurve, t, c.x[j], memory)) << c.x1[j] << " -> " << c.x[j];
+            EXPECT_EQ (memories[j], memory);
+        }
+    }
 }
