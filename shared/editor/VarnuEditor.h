@@ -1,12 +1,41 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
 
+#include "shared/controls/CircularComponent.h"
 #include "shared/controls/EditorWidgets.h"
+#include "shared/controls/GainReductionMeter.h"
+#include "shared/controls/IconFader.h"
+#include "shared/controls/LevelMeter.h"
+#include "shared/controls/MatrixPad.h"
+#include "shared/controls/SpectrumEQ.h"
+#include "shared/controls/SpectrumGate.h"
+#include "shared/controls/TunerGraph.h"
+#include "shared/controls/VarnuLookAndFeel.h"
+#include "shared/settings/SettingsPanel.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 class VarnuProcessor;
 
-class VarnuEditor : public juce::AudioProcessorEditor
+// The plug-in's and the standalone program's window: one square, resizable
+// editor laid out on a 400-unit grid, painted through OpenGL and refreshed by
+// its own 120 Hz timer. It owns every control by value; the callbacks it
+// installs into them live in shared/behaviours, one file per section, and the
+// rest of the class is split by concern over the files of shared/editor.
+//
+// Everything survives the window in the processor (parameters, UI settings,
+// preset slots); the editor itself keeps only view state, which starts afresh
+// with every construction. Message thread only, except that paint (the
+// editor's and its children's) runs on the OpenGL render thread while that
+// thread holds the message-manager lock.
+class VarnuEditor : public juce::AudioProcessorEditor,
+                    public juce::Timer
 {
 public:
     // Small widgets the editor builds, held under the editor's own names.
@@ -14,14 +43,417 @@ public:
     using ClickLabel = EditorWidgets::ClickLabel;
     using ThinDotSliderLNF = EditorWidgets::ThinDotSliderLNF;
 
+    // Lower pages: 0 drive, 1 compressor, 2 amp, 3 reverb, 4 delay, 5 output,
+    // 6 tuner, 7 global settings with the input calibration view.
+    using Page = int;
+    // The main knob's target 0..7: bias, master_vol, gate_thresh, dbl_spread,
+    // comp_thresh, amp_mix, dly_time, rev_mix.
+    using KnobTarget = int;
+
     explicit VarnuEditor (VarnuProcessor& processor);
     ~VarnuEditor() override;
 
+    void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void timerCallback() override;
+
+    //==========================================================================
+    // Window size. The user area of the primary display decides the largest
+    // side; a test may replace the display query (nullopt: no display).
+    struct WindowSides
+    {
+        int maximum = 1400;
+        int initial = 1000;
+    };
+    static WindowSides windowSidesFor (std::optional<juce::Rectangle<int>> userArea, int storedEditorSize);
+    static std::function<std::optional<juce::Rectangle<int>>()> primaryDisplayUserArea;
+
+    // One design unit in pixels at the current width: roundToInt (x * W / 400).
+    int u (float designUnits) const;
+
+    // The clocks the editor reads: wall-clock milliseconds for the preset
+    // deadlines and A/B press times, the high-resolution counter for the
+    // tuner, strobe and delay blink. Tests replace them.
+    struct Clocks
+    {
+        std::function<juce::int64()> wallMs { [] { return juce::Time::currentTimeMillis(); } };
+        std::function<double()> hiResMs { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+    };
+
+    //==========================================================================
+    // Parameter gestures: the one write path of every control. Each call looks
+    // the parameter up by ID at the moment of the event; an ID that the tree
+    // does not hold (a hidden parameter or none) makes it a no-op.
+    juce::RangedAudioParameter* lookupParameter (juce::StringRef parameterId) const;
+    static void writeNormalised (juce::RangedAudioParameter& parameter, float normalised);
+    static void writeRealUnits (juce::RangedAudioParameter& parameter, float realValue);
+    static float normalisedForReal (const juce::RangedAudioParameter& parameter, float realValue);
+    void oneShotNormalised (juce::StringRef parameterId, float normalised);
+    void oneShotRealUnits (juce::StringRef parameterId, float realValue);
+    void beginGesture (juce::StringRef parameterId);
+    void endGesture (juce::StringRef parameterId);
+    void dragWriteNormalised (juce::StringRef parameterId, float normalised);
+    void ungesturedNormalised (juce::StringRef parameterId, float normalised);
+    void ungesturedRealUnits (juce::StringRef parameterId, float realValue);
+    // Real value of any parameter (hidden ones included; 0 for an unknown ID)
+    // and the normalised value of a host-visible one (nullopt when hidden).
+    float rawValue (juce::StringRef parameterId) const;
+    std::optional<float> normalisedValue (juce::StringRef parameterId) const;
+
+    void bindParameterKnob (IconFader& fader, const char* parameterId, const char* label);
+    void bindParameterToggle (IconFader& fader, const juce::String& parameterId, const juce::String& label);
+    void boundKnobOnValueChange (const char* parameterId, float v);
+    void boundKnobOnDragStart (const char* parameterId);
+    void boundKnobOnDragEnd (const char* parameterId);
+    static void boundTogglePaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                                      const juce::String& label);
+    void boundToggleOnClick (const juce::String& parameterId, IconFader& fader);
+
+    //==========================================================================
+    // Controls: construction and first state of each region.
+    void buildMainKnob();
+    void buildHeader();
+    void buildPresetOverlayControls();
+    void buildMainRowAndPages();
+    void buildMeterAndDisplayControls();
+    void buildDelayAndReverbDetails();
+    void buildRemainingMainRow();
+    void bindSidechainSkipKnob (IconFader& fader, const char* label, const char* parameterId, bool invert);
+    void bindReverbTypeButton (IconFader& button, const juce::String& name, int index);
+    static void styleUtilityButton (juce::TextButton& button, const juce::String& tooltip);
+    void updateVoicingColour();
+    void pushAccentToControls (juce::Colour accent);
+    void pushThemeToDisplays();
+    juce::Colour accentColour() const { return editorLookAndFeel.accent; }
+    juce::Colour processorAccent() const;
+
+    //==========================================================================
+    // Pages, knob targets and view modes.
+    KnobTarget knobTarget() const;
+    void setKnobTarget (KnobTarget target);
+    static const char* knobTargetParamId (KnobTarget target);
+    const char* getKnobTargetParamId() const;
+    static std::vector<const char*> padParamIdsFor (Page page);
+    std::vector<const char*> getPadParamIds() const;
+    static Page pageForKnobTarget (KnobTarget target, Page current);
+    void leaveModesForPage (const juce::String& pageKey);
+    void leaveTunerMode();
+    void toggleTuner();
+    void showInputCalibrationPage();
+
+    // Control refresh from the parameters.
+    void syncFromParameters();
+    juce::Colour getInputIconColour() const;
+    float getDelayKnobPosition() const;
+    void refreshDelaySyncDisplay();
+    static juce::String delayCaptionText (float bpm, float ms);
+
+    // Lower page rebuild and the XY pad.
+    void rebuildPage();
+    void padOnXYChange (float x, float y);
+    void padOnZChange (float z);
+    void padOnDragStart();
+    void padOnDragEnd();
+    void drivePadOnXYChange (float x, float y);
+    void drivePadOnZChange (float z);
+    void compPadOnXYChange (float x, float y);
+    void compPadOnZChange (float z);
+    void ampPadOnXYChange (float x, float y);
+    void ampPadOnZChange (float z);
+    void reverbPadOnXYChange (float x, float y);
+    void reverbPadOnZChange (float z);
+    void delayPadOnXYChange (float x, float y);
+    void delayPadOnZChange (float z);
+    static juce::String ampPadAngleText (float z);
+
+    //==========================================================================
+    // Header and preset slots.
+    void abButtonOnStateChange (int slot);
+    void abButtonOnClick (int slot);
+    void liveButtonOnClick();
+    void matrixToggleButtonOnClick();
+    void colourButtonOnClick();
+    void themeButtonOnClick();
+    void presetButtonOnClick();
+    void presetRowOnClick (int row);
+    void presetRowOnDoubleClick (int row);
+    void presetLabelButtonOnClick (int row);
+    void presetSaveButtonOnClick (int row);
+    void renameEditorOnReturnKey();
+    void renameEditorOnEscapeKey();
+    void renameEditorOnFocusLost();
+    void inputCalibrationButtonOnClick();
+    void factoryResetButtonOnClick();
+    void livePresetButtonOnClick (int index);
+
+    // Preset bundle files.
+    void exportButtonOnClick();
+    void importButtonOnClick();
+    void exportPresetBundle (const juce::FileChooser& chooser);
+    void importPresetBundle (const juce::FileChooser& chooser);
+
+    // Preset overlay and factory presets.
+    void togglePresetOverlay();
+    void layoutPresetOverlay();
+    juce::Rectangle<int> presetOverlayPanelBounds() const;
+    void hideOverlayHiddenSet();
+    void drawPresetRow (juce::Graphics& g, int row, juce::Rectangle<int> rowBounds);
+    static void drawVoicingBadge (juce::Graphics& g, juce::Rectangle<float> area, int voicing, bool ampOn);
+    int classifyPresetEq (int slot) const;
+    float readPresetParam (int slot, juce::StringRef parameterId) const;
+    void beginPresetRename (int row);
+    void commitPresetRename();
+    void updateABButtonColours();
+    void seedFactoryPresetsIfEmpty();
+
+    //==========================================================================
+    // Main knob and main row.
+    void mainKnobOnBiasChange (float v);
+    void mainKnobOnMasterChange (float v);
+    void mainKnobOnGateChange (float v);
+    void mainKnobOnDoublerChange (float v);
+    void mainKnobOnCompChange (float v);
+    void mainKnobOnAmpChange (float v);
+    void mainKnobOnDelayChange (float v);
+    void mainKnobOnReverbChange (float v);
+    void mainKnobOnDragStart();
+    void mainKnobOnDragEnd();
+    void driveIconOnClick();
+    void driveIconOnValueChange (float v);
+    void driveIconOnDragStart();
+    void driveIconOnDragEnd();
+    void tunerIconOnClick();
+    void tunerIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void outIconOnClick();
+    void outIconOnValueChange (float v);
+    void outIconOnDragStart();
+    void outIconOnDragEnd();
+    void inputIconOnClick();
+    void inputIconOnValueChange (float v);
+    void inputIconOnDragStart();
+    void inputIconOnDragEnd();
+    void inputIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void compIconOnClick();
+    void compIconOnValueChange (float v);
+    void compIconOnDragStart();
+    void compIconOnDragEnd();
+    void chainSwapIconOnClick();
+    void chainSwapIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    static void drawChainArrow (juce::Graphics& g, float x1, float x2, float y, float u, float thickness);
+    void ampIconOnClick();
+    void ampIconOnValueChange (float v);
+    void ampIconOnDragStart();
+    void ampIconOnDragEnd();
+    void ampIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void delayIconOnClick();
+    void delayIconOnValueChange (float v);
+    void delayIconOnDragStart();
+    void delayIconOnDragEnd();
+    void reverbIconOnClick();
+    void reverbIconOnValueChange (float v);
+    void reverbIconOnDragStart();
+    void reverbIconOnDragEnd();
+    void gateSpectrumOnThresholdChange (float t);
+    void gateSpectrumOnDragStart();
+    void gateSpectrumOnDragEnd();
+
+    // Settings panel hooks.
+    void settingsPanelOnToggle();
+    void settingsPanelOnRefresh();
+    void settingsPanelOnKnobModeChange();
+    void settingsPanelOnAccentChange();
+    void settingsPanelOnThemeChange();
+
+    //==========================================================================
+    // Amplifier page.
+    void voicingIconOnClick();
+    void cabSizeIconOnClick();
+    void micTypeIconOnClick();
+    void presenceIconOnValueChange (float v);
+    void presenceIconOnDragStart();
+    void presenceIconOnDragEnd();
+    void presenceIconOnClick();
+    void depthIconOnValueChange (float v);
+    void depthIconOnDragStart();
+    void depthIconOnDragEnd();
+    void depthIconOnClick();
+    void midScoopIconOnClick();
+    void channelButtonOnClick();
+    void autoMicButtonOnClick();
+    void voicingIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void cabSizeIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void micTypeIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    static void presenceIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    static void depthIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void midScoopIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+
+    // Input stage details.
+    void studioBoostIconOnValueChange (float v);
+    void studioBoostIconOnDragStart();
+    void studioBoostIconOnDragEnd();
+    void virtualGuitarVolumeIconOnValueChange (float v);
+    void virtualGuitarVolumeIconOnDragStart();
+    void virtualGuitarVolumeIconOnDragEnd();
+    static void virtualGuitarVolumeIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                                                  bool lit);
+
+    // Drive and compressor details.
+    void compTypeIconOnClick();
+    void compTypeIconOnValueChange (float v);
+    void compTypeIconOnDragStart();
+    void compTypeIconOnDragEnd();
+    void compTypeIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void sidechainSkipIconOnValueChange (const char* parameterId, bool invert, float v);
+    void sidechainSkipIconOnDragStart (const char* parameterId);
+    void sidechainSkipIconOnDragEnd (const char* parameterId);
+    void sidechainSkipIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit,
+                                     const char* parameterId, bool invert, const char* label);
+    void clipTypeIconOnClick();
+    void clipTypeIconOnValueChange (float v);
+    void clipTypeIconOnDragStart();
+    void clipTypeIconOnDragEnd();
+    void clipTypeIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void ampMatchIconOnClick();
+    void ampMatchIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+
+    // Output equaliser: the display reports in its own units; each callback
+    // writes the parameters behind it.
+    void bindOutputEqualiser();
+    void outputEqOnHpFreqChange (float hz);
+    void outputEqOnLpFreqChange (float hz);
+    void outputEqOnLowGainChange (float dB);
+    void outputEqOnMidGainChange (float dB);
+    void outputEqOnHighMidGainChange (float dB);
+    void outputEqOnHighGainChange (float dB);
+    void outputEqOnLowQChange (float q);
+    void outputEqOnMidQChange (float q);
+    void outputEqOnHighMidQChange (float q);
+    void outputEqOnHighQChange (float q);
+    void outputEqOnLowFreqChange (float hz);
+    void outputEqOnMidFreqChange (float hz);
+    void outputEqOnHighMidFreqChange (float hz);
+    void outputEqOnHighFreqChange (float hz);
+    void outputEqOnHpSlopeChange (int slope);
+    void outputEqOnLpSlopeChange (int slope);
+    void outputEqOnOutputGainChange (float dB);
+    void outputEqOnBandShoulderChange (int band, int side, float amount);
+    void outputEqOnFilterShoulderChange (int side, float amount);
+    void outputEqOnBandDynamicChange (int band, bool on);
+    void outputEqOnBandDynBaselineChange (int band, float baseline);
+    void outputEqOnBypassChange (bool on);
+    void outputEqOnPeakHoldChange (bool on);
+    void outputEqOnDiffChange (bool on);
+    void outputEqOnAutoGainChange (bool on);
+    static std::vector<const char*> parameterIdsForEqHandle (SpectrumEQ::HandleType handle);
+    void outputEqOnHandleDragStart (SpectrumEQ::HandleType handle);
+    void outputEqOnHandleDragEnd (SpectrumEQ::HandleType handle);
+    void outputEqOnPresetSelected (int index);
+
+    // Reverb and delay details.
+    void bindReverbDetails();
+    void bindDelayDetails();
+
+    //==========================================================================
+    // Members, in construction order; the destructor releases them in reverse.
+    VarnuProcessor& processorRef;
+    VarnuLookAndFeel editorLookAndFeel;
+    juce::ComponentBoundsConstrainer sizeConstrainer;
+    juce::OpenGLContext openGLContext;
+    CircularComponent mainKnob;
+    std::array<juce::TextButton, 2> abButtons;
+    std::array<juce::int64, 2> abPressTime {};
+    juce::TextButton liveButton, colourButton, themeButton, presetButton;
+    bool presetOverlayOpen = false;
+    std::array<PresetRowButton, 5> presetRows;
+    std::array<juce::TextButton, 5> livePresetButtons;
+    std::array<juce::TextButton, 5> presetLabelButtons, presetSaveButtons;
+    juce::TextButton factoryResetButton { "Factory Reset" }, exportButton { "Export..." }, importButton { "Import..." };
+    juce::Label globalSettingsLabel;
+    juce::TextButton inputCalibrationButton { "INPUT CALIBRATION" };
+    std::vector<juce::Component*> overlayHiddenComponents;
+    std::array<juce::int64, 5> presetSaveFlashUntil {};
+    juce::int64 factoryResetArmedUntil = 0;
+    juce::TextEditor renameEditor;
+    int renamingRow = -1;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    bool liveMode = false;
+    juce::TooltipWindow tooltipWindow { this, 400 };
+    juce::Image logoImage;
+    IconFader driveIcon, tunerIcon, outIcon, inputIcon;
+    juce::TextButton doublerButton;
+    IconFader compIcon, chainSwapIcon, ampIcon, delayIcon, reverbIcon;
+    SettingsPanel settingsPanel;
+    bool settingsOpen = false;
+    int savedKnobTarget = 0;
+    bool tunerMode = false;
+
+    // Refresh-timer state.
+    float clipWavePhase = 0.0f;
+    float animationPhase = 0.0f;
+    std::uint64_t litIconMask = 0;
+    int lastKnobTarget = 0;
+    juce::Colour lastPushedAccent { 0xff000000 };
+    juce::String tunerNoteText { "--" };
+    struct TunerHold
+    {
+        juce::String noteText { "--" };
+        float displayCents = 0.0f;
+        float rawCents = 0.0f;
+        bool inTune = false;
+        double holdUntilMs = 0.0;
+        double lockStartMs = 0.0;
+    } tunerHold;
+    float strobePhase = 0.0f;
+    double strobeLastMs = 0.0;
+    // Paces the tuner graph at half the timer rate; one per editor, so two
+    // open editors never starve each other's graph.
+    std::uint32_t tunerGraphTicks = 0;
+
+    juce::TextButton matrixToggleButton;
+    bool matrixView = true;
+    int lowerPage = 0;
+    MatrixPad pad;
+    TunerGraph tunerGraph;
+    SpectrumGate gateSpectrum;
+    // Ticks left for the amplifier pad's "LOCKED" line.
+    int autoMicLockTicks = 0;
+    IconFader creamyIcon, tightIcon, focusIcon, clipTypeIcon, ampMatchIcon;
+    IconFader studioBoostIcon, boostBrightIcon, boostFatIcon, virtualGuitarVolumeIcon;
+    ThinDotSliderLNF inputLevelLookAndFeel;
+    juce::Slider inputLevelSlider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputLevelAttachment;
+    IconFader preVolIcon, preampGainIcon, powerDriveIcon, voicingIcon, cabSizeIcon, micTypeIcon;
+    IconFader presenceIcon, depthIcon, midScoopIcon;
+    juce::TextButton channelButton { "CH1 Clean" }, autoMicButton { "AUTO MIC" };
+    IconFader bassIcon, midIcon, trebleIcon, springTypeIcon, hallTypeIcon, plateTypeIcon;
+    IconFader compTypeIcon, skipHighIcon, skipLowIcon;
+    GainReductionMeter gainReductionMeter;
+    LevelMeter inputMeter, outputMeter;
+    SpectrumEQ outputEq;
+    IconFader revStereoIcon, revPredelayIcon, revHighCutIcon, revLowCutIcon, revShimmerIcon;
+    IconFader dlyCharacterIcon, dlyStereoIcon, dlyPingPongIcon, dlyDuckIcon, dlyTapIcon;
+    std::array<IconFader, 5> noteDivIcons;
+    juce::Label bpmLabel, msLabel;
+    ClickLabel hostLabel;
+
+    Clocks clocks;
+
+    // Layout pieces, in the order resized runs them.
+    struct PadGeometry
+    {
+        int top = 0, A = 0, B = 0, mx = 0, my = 0;
+        int padX = 0, padY = 0, padW = 0, padH = 0, cy = 0, bottom = 0;
+        int k = 0, g = 0, colH = 0, xL = 0, xR = 0, hb = 0, yU = 0, yD = 0, d = 0;
+    };
+    PadGeometry padGeometry (int rowY) const;
+    void layoutLiveMode();
+    void layoutNormalMode();
+    void layoutMatrixPage (int rowY);
+    void layoutLowerPageRectangles (int rowY);
 
 private:
-    VarnuProcessor& processor;
+    void applyWindowSize();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VarnuEditor)
 };
