@@ -5,6 +5,7 @@
 
 #include "shared/editor/VarnuEditor.h"
 
+#include "shared/controls/PaintHelpers.h"
 #include "shared/controls/VarnuFonts.h"
 #include "shared/processor/VarnuProcessor.h"
 
@@ -33,13 +34,6 @@ namespace
         { -1.0f, 3.5f, 1.0f, -3.0f }, { 5.0f, -5.0f, -2.0f, 5.0f }, { -5.0f, 0.0f, 0.5f, 4.0f },
     };
     constexpr const char* presetEqNames[6] = { "Flat", "Bright", "Warm", "Mid Push", "Scoop", "Air" };
-
-    // Each channel moved toward white, keeping 0.71428573 of its distance.
-    juce::Colour lighter (juce::Colour c)
-    {
-        auto ch = [] (juce::uint8 v) { return (juce::uint8) (int) (255.0f - (float) (255 - v) * 0.71428573f); };
-        return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
-    }
 
     struct OverlayMetrics
     {
@@ -357,7 +351,7 @@ void VarnuEditor::drawPresetRow (juce::Graphics& g, int row, juce::Rectangle<int
         const auto bounds = presetSaveButtons[(size_t) row].getBounds();
         const auto until = presetSaveFlashUntil[(size_t) row];
         const bool flashing = until != 0 && clocks.wallMs() < until;
-        g.setColour (flashing ? lighter (accent) : accent);
+        g.setColour (flashing ? PaintHelpers::lighterAccent (accent) : accent);
         g.fillEllipse (bounds.toFloat());
         g.setColour (juce::Colour (light ? 0xfff5f5f5 : 0xff0a0a0a));
         g.setFont (VarnuFonts::bold (juce::jmax (0.34f * (float) bounds.getHeight(), 8.0f)));
