@@ -254,6 +254,9 @@ public:
     void reverbIconOnValueChange (float v);
     void reverbIconOnDragStart();
     void reverbIconOnDragEnd();
+    // The COMP, AMP, DELAY and REVERB clicks: switch the section on its own
+    // page or in live mode, otherwise open it (switched on).
+    void sectionIconClick (IconFader& icon, const char* switchId, Page page, const char* pageKey, KnobTarget target);
     void gateSpectrumOnThresholdChange (float t);
     void gateSpectrumOnDragStart();
     void gateSpectrumOnDragEnd();
@@ -451,6 +454,7 @@ public:
     void layoutNormalMode();
     void layoutMatrixPage (int rowY);
     void layoutLowerPageRectangles (int rowY);
+    int inputCalibrationIconSize (float pageHeight, int halfWidth) const;
 
 private:
     void applyWindowSize();

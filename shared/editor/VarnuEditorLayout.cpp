@@ -239,6 +239,15 @@ void VarnuEditor::layoutNormalMode()
             icon->toFront (false);
 }
 
+int VarnuEditor::inputCalibrationIconSize (float pageHeight, int halfWidth) const
+{
+    // Below about 820 px the three boost icons at their natural size are
+    // wider than the right half (at 400 px the last one leaves the window),
+    // so the page's icons shrink until the group fits its half.
+    const int natural = juce::roundToInt (juce::jlimit (60.0f, 100.0f, pageHeight * 0.22f));
+    return juce::jmax (1, juce::jmin (natural, (halfWidth - 2 * u (18)) / 3));
+}
+
 VarnuEditor::PadGeometry VarnuEditor::padGeometry (int rowY) const
 {
     const int W = getWidth();
@@ -420,9 +429,9 @@ void VarnuEditor::layoutLowerPageRectangles (int rowY)
                           + juce::roundToInt ((float) juce::roundToInt (a * 0.42f) * 0.42f);
         inputLevelSlider.setBounds (u (24) / 2 + u (28), sliderY, W - u (24) - u (56), e);
 
-        const int o = juce::roundToInt (juce::jlimit (60.0f, 100.0f, a * 0.22f));
-        const int y = rowY - u (8) - u (20) - o;
         const int half = (W - u (24) - u (20)) / 2;
+        const int o = inputCalibrationIconSize (a, half);
+        const int y = rowY - u (8) - u (20) - o;
         virtualGuitarVolumeIcon.setBounds (u (24) / 2 + (half - o) / 2, y, o, o);
         const int x1 = u (24) / 2 + u (20) + half + (half - 3 * o - 2 * u (18)) / 2;
         studioBoostIcon.setBounds (x1, y, o, o);
