@@ -1,5 +1,7 @@
 #include "shared/controls/CircularComponent.h"
 
+#include <cstring>
+
 #include <cmath>
 
 namespace
@@ -187,6 +189,21 @@ void CircularComponent::setSpectrum (const float* samples, bool ringLit)
     if (samples == nullptr)
         return;
 
+    updateSpectrum (samples, ringLit);
+    repaint();
+}
+
+bool CircularComponent::updateSpectrum (const float* samples, bool ringLit)
+{
+    if (samples == nullptr)
+        return false;
+
+    const auto levelsBefore = levels;
+    const auto smoothedBefore = smoothedLevels;
+    const auto peaksBefore = peakLevels;
+    const float flashBefore = flash;
+    const bool activeBefore = active, lastActiveBefore = lastActive;
+
     // Magnitudes of 32 evenly spaced samples of the output waveform.
     for (int i = 0; i < numBars; ++i)
     {
@@ -220,7 +237,10 @@ void CircularComponent::setSpectrum (const float* samples, bool ringLit)
     if (flash > 0.0f)
         flash = std::max (flash - 0.083f, 0.0f);
 
-    repaint();
+    auto same = [] (const auto& a, const auto& b) { return std::memcmp (a.data(), b.data(), sizeof (a)) == 0; };
+    return ! same (levels, levelsBefore) || ! same (smoothedLevels, smoothedBefore) || ! same (peakLevels, peaksBefore)
+           || std::memcmp (&flash, &flashBefore, sizeof (float)) != 0 || active != activeBefore
+           || lastActive != lastActiveBefore;
 }
 
 //==============================================================================

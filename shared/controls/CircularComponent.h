@@ -51,6 +51,9 @@ public:
     void setTunerMode (bool showTuner);
     void setTunerData (const juce::String& note, float newDisplayCents, float newRawCents, bool isInTune);
     void setSpectrum (const float* samples, bool ringLit);
+    // One visualiser step without the repaint; true when anything it draws
+    // changed, so an idle knob need not be repainted.
+    bool updateSpectrum (const float* samples, bool ringLit);
     void setDoublingOn (bool isOn);
 
     float currentModeValue() const;

@@ -142,6 +142,32 @@ public:
     void toggleTuner();
     void showInputCalibrationPage();
 
+    // The refresh timer's pieces.
+    void refreshIcon (IconFader& icon, std::optional<float> value, std::optional<bool> lit,
+                      std::optional<juce::Colour> accent);
+    void refreshLowerPage();
+    void refreshPadValues();
+    void refreshOutputEqualiser();
+    void refreshTunerReadout (double nowMs);
+    void refreshDelayBlink (double nowMs);
+
+    // Painting.
+    struct CalibrationVerdict
+    {
+        juce::String word, hint;
+        juce::Colour colour;
+        int arrow = 0;   // 1 up, -1 down, 0 none
+        bool inBand = false;
+    };
+    static float levelDb (float linear);
+    static CalibrationVerdict calibrationVerdict (float peakDb, juce::Colour accent);
+    static juce::String calibrationReadout (const juce::String& name, float dB);
+    void drawLogo (juce::Graphics& g, juce::Colour accent);
+    void paintPresetOverlay (juce::Graphics& g, juce::Colour accent);
+    void paintSectionFrame (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title,
+                            bool highlighted, float titleHeight, juce::Colour accent);
+    void paintInputCalibration (juce::Graphics& g, juce::Colour accent);
+
     // Control refresh from the parameters.
     void syncFromParameters();
     juce::Colour getInputIconColour() const;
@@ -441,6 +467,8 @@ public:
     ClickLabel hostLabel;
 
     Clocks clocks;
+    // The logo scaled to its drawn size, kept while the size holds.
+    juce::Image logoMask;
 
     // Layout pieces, in the order resized runs them.
     struct PadGeometry

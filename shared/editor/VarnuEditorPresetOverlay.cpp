@@ -398,20 +398,27 @@ void VarnuEditor::updateABButtonColours()
     for (int i = 0; i < 2; ++i)
     {
         auto& b = abButtons[(size_t) i];
+        juce::Colour text, background;
         if (processorRef.currentPresetSlot == i)
         {
-            b.setColour (juce::TextButton::textColourOffId, accent);
-            b.setColour (juce::TextButton::textColourOnId, accent);
-            b.setColour (juce::TextButton::buttonColourId, accent.withAlpha ((juce::uint8) 0x26));
+            text = accent;
+            background = accent.withAlpha ((juce::uint8) 0x26);
         }
         else
         {
-            const auto text = processorRef.presetSlotFilled[i] ? accent.withAlpha ((juce::uint8) 0x80)
-                                                               : juce::Colour (0xff555555);
-            b.setColour (juce::TextButton::textColourOffId, text);
-            b.setColour (juce::TextButton::textColourOnId, text);
-            b.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a1a1a));
+            text = processorRef.presetSlotFilled[i] ? accent.withAlpha ((juce::uint8) 0x80) : juce::Colour (0xff555555);
+            background = juce::Colour (0xff1a1a1a);
         }
+
+        // The timer calls this every tick: unchanged colours need no repaint.
+        if (b.findColour (juce::TextButton::textColourOffId) == text
+            && b.findColour (juce::TextButton::textColourOnId) == text
+            && b.findColour (juce::TextButton::buttonColourId) == background)
+            continue;
+
+        b.setColour (juce::TextButton::textColourOffId, text);
+        b.setColour (juce::TextButton::textColourOnId, text);
+        b.setColour (juce::TextButton::buttonColourId, background);
         b.repaint();
     }
 }

@@ -67,6 +67,7 @@ void VarnuProcessor::prepareToPlay (double sampleRate, int maximumExpectedSample
 
     currentSampleRate = fs;
     circuitRateCap = ampRateCap = rateCapFor (fs);
+    outputWidthKnown.store (false, std::memory_order_release);
 
     mainCircuit.prepare (fs, maxBlock);
     layerCircuit.prepare (fs, maxBlock);
@@ -300,6 +301,7 @@ void VarnuProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiB
         multiply (chain, n, -1.0f);
 
     stereoOutput.store (numChannels >= 2);
+    outputWidthKnown.store (true, std::memory_order_release);
     if (numChannels >= 2 && doubler)
     {
         processDoubler (buffer, chain, n);

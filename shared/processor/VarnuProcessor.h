@@ -208,6 +208,10 @@ public:
     int currentUserPreset = -1;
 
     std::atomic<bool> stereoOutput { false };
+    // Set by the first block after a preparation: only then does
+    // stereoOutput say what the output really is.
+    std::atomic<bool> outputWidthKnown { false };
+    bool hasRunBlockSincePrepare() const noexcept { return outputWidthKnown.load (std::memory_order_acquire); }
 
     AmpModel ampModel;
     DelayUnit delayUnit;

@@ -169,11 +169,14 @@ protected:
 
     float normalised (const char* id) const { return processor->apvts.getParameter (id)->getValue(); }
 
-    // A host-style write of a real value (no gesture), as automation does.
+    // A host-style write of a real value (no gesture), as automation does;
+    // an internal parameter is set in its cell.
     void setReal (const char* id, float value)
     {
-        auto* p = processor->apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        if (auto* p = processor->apvts.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        else
+            processor->setParameterValue (juce::StringRef (id), value);
     }
 
     // A press and release without movement on a component.

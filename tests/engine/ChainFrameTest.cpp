@@ -152,7 +152,7 @@ TEST (ChainFrame, ScopesAdvanceByTheBlockLengthModulo512)
     // The input scope holds the last 512 samples as they left the input stage
     // (neutral here), the newest just before the write position.
     const double w = chaintest::twoPi * 440.0 / 48000.0;
-    const float newest = rig.p.inputScope.samples[463];
+    const float newest = rig.p.inputScope.samples[463].load();
     EXPECT_NEAR (newest, 0.2f * (float) std::sin (w * 1999.0), 1.0e-3f);
 }
 
@@ -206,7 +206,9 @@ TEST (ChainFrame, MutesSilenceTheOutputWhileTheScopeStillSeesIt)
         juce::AudioBuffer<float> buffer (2, 512);
         rig.run (buffer, 300.0, 0.3f);
 
-        const float scopePeak = juce::FloatVectorOperations::findMaximum (rig.p.outputScope.samples.data(), 512);
+        std::array<float, ScopeFifo::size> scope {};
+        rig.p.outputScope.copyTo (scope);
+        const float scopePeak = juce::FloatVectorOperations::findMaximum (scope.data(), 512);
         EXPECT_GT (scopePeak, 0.1f);
         if (c.silent)
         {

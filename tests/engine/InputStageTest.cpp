@@ -28,8 +28,11 @@ double inputStageGain (const Settings& settings, double hz, float amplitude = 0.
     rig.runSine (blocks, hz, amplitude);
 
     double sum = 0.0;
-    for (float s : rig.p.inputScope.samples)
-        sum += (double) s * s;
+    for (const auto& slot : rig.p.inputScope.samples)
+    {
+        const double s = slot.load();
+        sum += s * s;
+    }
     return std::sqrt (sum / block) / (amplitude / std::sqrt (2.0));
 }
 
@@ -90,7 +93,7 @@ TEST (InputStage, UnitySettingsPassTheSignalBitForBit)
 
         const double w = chaintest::twoPi * 440.0 / fs;
         for (int i = 0; i < block; ++i)
-            ASSERT_EQ (rig.p.inputScope.samples[(size_t) i], 0.3f * (float) std::sin (w * i)) << "case " << k;
+            ASSERT_EQ (rig.p.inputScope.samples[(size_t) i].load(), 0.3f * (float) std::sin (w * i)) << "case " << k;
     }
 }
 
