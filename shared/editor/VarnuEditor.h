@@ -163,6 +163,8 @@ public:
     static CalibrationVerdict calibrationVerdict (float peakDb, juce::Colour accent);
     static juce::String calibrationReadout (const juce::String& name, float dB);
     void drawLogo (juce::Graphics& g, juce::Colour accent);
+    void componentGlow (juce::Graphics& g, juce::Rectangle<float> r, float factor, juce::Colour accent,
+                        float radiusScale = 1.0f, float intensityScale = 1.0f);
     void paintPresetOverlay (juce::Graphics& g, juce::Colour accent);
     void paintSectionFrame (juce::Graphics& g, juce::Rectangle<float> frame, const juce::String& title,
                             bool highlighted, float titleHeight, juce::Colour accent);
@@ -469,6 +471,15 @@ public:
     Clocks clocks;
     // The logo scaled to its drawn size, kept while the size holds.
     juce::Image logoMask;
+    // Glows already drawn, by size, offset, breathing state and accent.
+    struct GlowSprite
+    {
+        float R, radiusScale, intensityScale, fx, fy;
+        juce::Colour accent;
+        int half;
+        juce::Image image;
+    };
+    std::vector<GlowSprite> glowSprites;
 
     // Layout pieces, in the order resized runs them.
     struct PadGeometry

@@ -13,6 +13,7 @@
 #include "shared/processor/VarnuProcessor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -23,19 +24,56 @@ namespace
                                       { { 0.0f, 1.0f }, { 0.4f, 0.35f }, { 0.7f, 0.1f }, { 1.0f, 0.0f } });
     }
 
-    // Three discs around a component: radius and intensity each scaled.
-    void componentGlow (juce::Graphics& g, juce::Rectangle<float> r, float factor, juce::Colour accent,
-                        float radiusScale = 1.0f, float intensityScale = 1.0f)
+    // The three discs of a component's glow around a centre.
+    void glowDiscs (juce::Graphics& g, juce::Point<float> c, float R, float radiusScale, float intensityScale,
+                    juce::Colour accent)
     {
-        if (r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
-            return;
-
-        const float R = juce::jmax (r.getWidth(), r.getHeight()) * 0.5f * factor;
-        const auto c = r.getCentre();
         glowDisc (g, c, 2.6f * R * radiusScale, juce::jlimit (0.0f, 1.0f, 0.18f * intensityScale), accent);
         glowDisc (g, c, 1.7f * R * radiusScale, juce::jlimit (0.0f, 1.0f, 0.3f * intensityScale), accent);
         glowDisc (g, c, 1.1f * R * radiusScale, juce::jlimit (0.0f, 1.0f, 0.42f * intensityScale), accent);
     }
+
+    bool same (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+}
+
+// Three radial gradients per lit icon were most of a paint's cost. The discs
+// are drawn once into a sprite for each size, sub-pixel offset, breathing
+// state and accent, and the sprite is blended wherever that glow recurs (the
+// icons of a row share one); the result is the same picture.
+void VarnuEditor::componentGlow (juce::Graphics& g, juce::Rectangle<float> r, float factor, juce::Colour accent,
+                                 float radiusScale, float intensityScale)
+{
+    if (r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
+        return;
+
+    const float R = juce::jmax (r.getWidth(), r.getHeight()) * 0.5f * factor;
+    const auto c = r.getCentre();
+    const float fx = c.x - std::floor (c.x), fy = c.y - std::floor (c.y);
+
+    GlowSprite* sprite = nullptr;
+    for (auto& candidate : glowSprites)
+        if (same (candidate.R, R) && same (candidate.radiusScale, radiusScale)
+            && same (candidate.intensityScale, intensityScale) && same (candidate.fx, fx) && same (candidate.fy, fy)
+            && candidate.accent == accent)
+            sprite = &candidate;
+
+    if (sprite == nullptr)
+    {
+        if (glowSprites.size() >= 24)
+            glowSprites.erase (glowSprites.begin());
+
+        const int half = (int) std::ceil (2.6f * R * radiusScale) + 2;
+        GlowSprite made { R, radiusScale, intensityScale, fx, fy, accent, half,
+                          juce::Image (juce::Image::ARGB, 2 * half + 1, 2 * half + 1, true) };
+        {
+            juce::Graphics sg (made.image);
+            glowDiscs (sg, { (float) half + fx, (float) half + fy }, R, radiusScale, intensityScale, accent);
+        }
+        glowSprites.push_back (std::move (made));
+        sprite = &glowSprites.back();
+    }
+
+    g.drawImageAt (sprite->image, (int) std::floor (c.x) - sprite->half, (int) std::floor (c.y) - sprite->half);
 }
 
 float VarnuEditor::levelDb (float linear)
