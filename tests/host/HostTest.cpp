@@ -33,14 +33,21 @@ struct HostedVarnu
 };
 
 // The host keeps a VST3 plug-in's state as its own XML with the component
-// state in base64; inside it is Varnu's block, followed by the wrapper's data.
-juce::MemoryBlock varnuBlockOf (const juce::MemoryBlock& hostState)
+// state in base64. The component state is Varnu's block, then the wrapper's
+// private section (a zero int64, a value tree, its 64-bit length and
+// "JUCEPrivateData").
+juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
 {
     const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
-        return {};
     juce::MemoryBlock component;
-    component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
+    if (head != nullptr && head->getChildByName ("IComponent") != nullptr)
+        component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
+    return component;
+}
+
+juce::MemoryBlock varnuBlockOf (const juce::MemoryBlock& hostState)
+{
+    const auto component = componentStateOf (hostState);
     if (component.getSize() < 9)
         return {};
     const auto textLength = juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4);
@@ -67,18 +74,6 @@ std::vector<const ParameterSpec*> hostRows()
         if (row.hostVisible)
             rows.push_back (&row);
     return rows;
-}
-
-// The component state as the plug-in wrote it: Varnu's block, then the
-// wrapper's private section (a zero int64, a value tree, its 64-bit length and
-// "JUCEPrivateData").
-juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
-{
-    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    juce::MemoryBlock component;
-    if (head != nullptr && head->getChildByName ("IComponent") != nullptr)
-        component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
-    return component;
 }
 
 // A host state that hands these bytes to the plug-in's IComponent::setState,
