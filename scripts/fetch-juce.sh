@@ -1,18 +1,63 @@
 #!/usr/bin/env bash
 # Fetches JUCE 8.0.6 as Debian's source package (juce 8.0.6+ds-2, from the
 # next Debian release) through a private apt configuration, so the machine's
-# own apt state stays untouched, and extracts it with Debian's patches applied.
+# own apt state stays untouched, and extracts it with Debian's patches applied,
+# then Varnu's own patches from scripts/patches.
 # The tree is cached outside the build directory; a second run fetches nothing.
+# When the patches change, the cached tree takes the old ones back out and the
+# new ones in, so only the files they touch are rebuilt.
 # Prints the path of the extracted tree on its last line.
 set -euo pipefail
 
 JUCE_VERSION="8.0.6+ds-2"
 cache_root="${VARNU_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/varnu}"
 tree="$cache_root/juce-8.0.6"
+patches_dir="$(cd "$(dirname "$0")" && pwd)/patches"
+
+# All of Varnu's patches as one stream, in name order (empty when none).
+varnu_patches() {
+    local files=()
+    mapfile -t files < <(LC_ALL=C find "$patches_dir" -maxdepth 1 -name '*.patch' -type f 2>/dev/null | LC_ALL=C sort)
+    [ ${#files[@]} -eq 0 ] || cat "${files[@]}"
+}
+
+# Brings the tree to exactly the current patches. .varnu-applied.patch keeps
+# what was applied, so that it can be taken back out; .varnu-patches holds its
+# hash and is written last, so an interrupted run is redone. Fails when the
+# tree is not in the state its markers claim.
+patch_tree() {
+    local wanted
+    wanted=$(varnu_patches | sha256sum | cut -d' ' -f1)
+    if [ "$(cat "$tree/.varnu-patches" 2>/dev/null)" = "$wanted" ]; then
+        return 0
+    fi
+
+    rm -f "$tree/.varnu-patches"
+    if [ -f "$tree/.varnu-applied.patch" ]; then
+        echo ">> taking out the framework patches applied before" >&2
+        patch -d "$tree" -p1 -R -s -f --dry-run < "$tree/.varnu-applied.patch" >&2 || return 1
+        patch -d "$tree" -p1 -R -s -f --no-backup-if-mismatch < "$tree/.varnu-applied.patch" >&2 || return 1
+        rm -f "$tree/.varnu-applied.patch"
+    fi
+
+    varnu_patches > "$tree/.varnu-wanted.patch"
+    if [ -s "$tree/.varnu-wanted.patch" ]; then
+        echo ">> applying Varnu's framework patches" >&2
+        patch -d "$tree" -p1 -s -f --dry-run < "$tree/.varnu-wanted.patch" >&2 || return 1
+        patch -d "$tree" -p1 -s -f --no-backup-if-mismatch < "$tree/.varnu-wanted.patch" >&2 || return 1
+        mv "$tree/.varnu-wanted.patch" "$tree/.varnu-applied.patch"
+    else
+        rm -f "$tree/.varnu-wanted.patch"
+    fi
+    echo "$wanted" > "$tree/.varnu-patches"
+}
 
 if [ -f "$tree/modules/juce_core/juce_core.h" ] && [ -f "$tree/.varnu-complete" ]; then
-    echo "$tree"
-    exit 0
+    if patch_tree; then
+        echo "$tree"
+        exit 0
+    fi
+    echo ">> the cached framework tree does not take the patches; fetching it again" >&2
 fi
 
 # The mirror comes from the machine's own apt sources: no host name is kept here.
@@ -54,4 +99,8 @@ rm -rf "$tree"
 dpkg-source --no-copy -x "$work/download/juce_${JUCE_VERSION}.dsc" "$tree" >&2
 touch "$tree/.varnu-complete"
 rm -rf "$work/download"
+if ! patch_tree; then
+    echo "fetch-juce: Varnu's framework patches do not apply to JUCE $JUCE_VERSION" >&2
+    exit 1
+fi
 echo "$tree"

@@ -279,6 +279,8 @@ public:
 
 private:
     void initialiseParameterCells();
+    // After a restore: each host-visible parameter reports exactly the value it now holds.
+    void reportRestoredValues();
     void stopTunerThread();
 
     // Cell of every catalogue parameter, in creation order, resolved once.

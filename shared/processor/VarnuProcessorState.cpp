@@ -142,5 +142,26 @@ void VarnuProcessor::setStateInformation (const void* data, int sizeInBytes)
         auto tree = StateBlock::treeFromXml (*xml, true);
         StateBlock::sanitiseIncomingTree (tree);
         apvts.replaceState (tree);
+        reportRestoredValues();
+    }
+}
+
+void VarnuProcessor::reportRestoredValues()
+{
+    // A switch keeps whatever normalised value a host wrote into it (0.38 from
+    // an automation ramp) while its cell holds the snapped value. A restored
+    // value that snaps to the same thing changes nothing in the tree, so the
+    // parameter would go on reporting 0.38 where the saved state says 0. Every
+    // host-visible parameter is brought to the normalised form of its cell;
+    // only the ones that differ are written, and their cells do not change.
+    for (size_t i = 0; i < hostParameters.size(); ++i)
+    {
+        auto* parameter = hostParameters[i];
+        if (parameter == nullptr)
+            continue;
+
+        const float restored = parameter->convertTo0to1 (parameterCells[i]->load (std::memory_order_relaxed));
+        if (! juce::exactlyEqual (parameter->getValue(), restored))
+            parameter->setValueNotifyingHost (restored);
     }
 }

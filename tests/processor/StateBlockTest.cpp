@@ -439,6 +439,48 @@ TEST (StateBlock, ValuesOutsideTheRangesNeverReachTheCells)
     EXPECT_FLOAT_EQ (target.param (ParamId::vcc), vccBefore);
 }
 
+// A host may leave a switch at any normalised value (an automation ramp passing
+// 0.38). After a restore every host-visible parameter reports the normalised
+// form of the saved value, also where the saved value snaps to what the
+// parameter already held.
+TEST (StateBlock, RestoreReportsEverySavedValueExactly)
+{
+    VarnuProcessor p;
+    std::mt19937 rng (77031u);
+    auto setAllRandomly = [&]
+    {
+        for (const auto& row : ParameterCatalogue::rows())
+            if (auto* parameter = p.hostParameter (static_cast<ParamId> (ParameterCatalogue::indexOf (row.id))))
+                parameter->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (rng));
+    };
+
+    setAllRandomly();
+    const auto saved = saveState (p);
+    const auto xml = xmlOf (saved);
+    ASSERT_NE (xml, nullptr);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        setAllRandomly();
+        loadState (p, saved);
+
+        for (const auto& row : ParameterCatalogue::rows())
+        {
+            const auto id = static_cast<ParamId> (ParameterCatalogue::indexOf (row.id));
+            auto* parameter = p.hostParameter (id);
+            if (parameter == nullptr)
+                continue;
+            const auto* element = xml->getChildByAttribute ("id", row.id);
+            ASSERT_NE (element, nullptr) << row.id;
+            const float expected = parameter->convertTo0to1 ((float) element->getDoubleAttribute ("value"));
+            if (row.kind == ParameterSpec::Kind::Float)
+                EXPECT_NEAR (parameter->getValue(), expected, 1.0e-6f) << row.id;
+            else
+                EXPECT_EQ (parameter->getValue(), expected) << row.id;
+        }
+    }
+}
+
 //==============================================================================
 // Thousands of damaged blocks, from a fixed seed: the processor never fails,
 // keeps its state whenever the block must be rejected, and stays sane when a
