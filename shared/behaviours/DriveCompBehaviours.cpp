@@ -70,8 +70,9 @@ namespace
         icon.repaint();
     }
 
-    // P·tanh (s / P) toward a limit, with the limit taken as a gain factor
-    // `scale` and a softness `spread`; a limit of zero clips to silence.
+    // scale * limit * tanh (s / (spread * limit)): a soft approach to
+    // scale * limit. A limit of zero (a picture with no height) gives a flat
+    // line instead of 0 / 0.
     float softLimit (float s, float limit, float scale, float spread)
     {
         if (! (limit > 0.0f))
