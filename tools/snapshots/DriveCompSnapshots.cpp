@@ -14,7 +14,7 @@ namespace
     using Settings = std::vector<std::pair<const char*, float>>;
     using Adjust = std::function<void (VarnuEditor&, IconFader&)>;
 
-    struct CellSpec
+    struct CellSetup
     {
         IconFader VarnuEditor::*icon;
         Settings settings;   // real values, set before the editor is built
@@ -25,10 +25,10 @@ namespace
     class IconCell : public juce::Component
     {
     public:
-        explicit IconCell (const CellSpec& spec)
+        explicit IconCell (const CellSetup& setup)
         {
             processor.uiTheme = lightTheme ? 1 : 0;
-            for (const auto& [id, value] : spec.settings)
+            for (const auto& [id, value] : setup.settings)
                 if (auto* p = processor.apvts.getParameter (id))
                     p->setValueNotifyingHost (p->convertTo0to1 (value));
 
@@ -37,10 +37,10 @@ namespace
             editor = std::make_unique<VarnuEditor> (processor);
             VarnuEditor::primaryDisplayUserArea = saved;
 
-            icon = &((*editor).*(spec.icon));
-            icon->setLit (spec.lit);
-            if (spec.adjust)
-                spec.adjust (*editor, *icon);
+            icon = &((*editor).*(setup.icon));
+            icon->setLit (setup.lit);
+            if (setup.adjust)
+                setup.adjust (*editor, *icon);
             addAndMakeVisible (*icon);
         }
 
@@ -58,7 +58,7 @@ namespace
         IconFader* icon = nullptr;
     };
 
-    void registerGallery (const juce::String& name, int columns, std::vector<CellSpec> cells)
+    void registerGallery (const juce::String& name, int columns, std::vector<CellSetup> cells)
     {
         const int rows = ((int) cells.size() + columns - 1) / columns;
         const std::vector<juce::Point<int>> sizes { { columns * 70, rows * 70 }, { columns * 140, rows * 140 } };
@@ -74,7 +74,7 @@ namespace
     }
 
     // Each cell once lit and once unlit, in two rows.
-    std::vector<CellSpec> litThenUnlit (std::vector<CellSpec> cells)
+    std::vector<CellSetup> litThenUnlit (std::vector<CellSetup> cells)
     {
         auto out = cells;
         for (auto cell : cells)
@@ -99,7 +99,7 @@ namespace
         DriveCompEntries()
         {
             // Natural, Snappy, Warm at the hardest and the softest knee.
-            std::vector<CellSpec> comp;
+            std::vector<CellSetup> comp;
             for (const float knee : { 0.0f, 1.0f })
                 for (const float character : { 0.0f, 1.0f, 2.0f })
                     comp.push_back ({ &VarnuEditor::compTypeIcon, { { "comp_type", character }, { "comp_knee_soft", knee } },
@@ -133,7 +133,7 @@ namespace
 
             // The valve off, then on at four points of its flicker, and on
             // with a blue accent.
-            std::vector<CellSpec> valve { { &VarnuEditor::ampMatchIcon, { { "drive_amp_match", 0.0f } }, false } };
+            std::vector<CellSetup> valve { { &VarnuEditor::ampMatchIcon, { { "drive_amp_match", 0.0f } }, false } };
             for (const float phase : { 0.0f, 0.2f, 0.45f, 0.8f })
                 valve.push_back ({ &VarnuEditor::ampMatchIcon, {}, true, phases (0.0f, phase) });
             valve.push_back ({ &VarnuEditor::ampMatchIcon, {}, true,
