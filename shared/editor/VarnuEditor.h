@@ -347,6 +347,19 @@ public:
     void clipTypeIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
     void ampMatchIconOnClick();
     void ampMatchIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    // What the compressor and clip pictures plot. A compressor character is
+    // 0 Natural, 1 Snappy, 2 Warm (other values draw as Natural); a clip type
+    // 0 Classic, 1 Warm, 2 Smooth (other values draw as Smooth).
+    static juce::String compTypeCaption (int character);
+    static float compKneeHalfWidth (int character, float kneeSoft);
+    static float compPictureLevel (int character, float kneeSoft, float level);
+    static juce::String clipTypeCaption (int type);
+    struct ClipLimits
+    {
+        float positive = 0.0f, negative = 0.0f;
+    };
+    static ClipLimits clipLimits (float asymmetry, float amplitude);
+    static float clipPictureOutput (int type, float input, ClipLimits limits);
 
     // Output equaliser: the display reports in its own units; each callback
     // writes the parameters behind it.
