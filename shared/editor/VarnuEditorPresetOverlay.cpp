@@ -5,6 +5,7 @@
 
 #include "shared/editor/VarnuEditor.h"
 
+#include "shared/behaviours/OutputEqPresets.h"
 #include "shared/controls/PaintHelpers.h"
 #include "shared/controls/VarnuFonts.h"
 #include "shared/processor/VarnuProcessor.h"
@@ -27,14 +28,6 @@ namespace
         { "Modern", 0xff8d8d8d, 0xfff5f5f5 },
     };
 
-    // The band gains (low, mid, high-mid, high) of the output equaliser's six
-    // presets, by which a stored preset's equaliser is recognised again.
-    constexpr float presetEqGains[6][4] = {
-        { 0.0f, 0.0f, 0.0f, 0.0f },  { -1.5f, 0.0f, 1.0f, 3.0f }, { 3.5f, 1.5f, -4.5f, -2.0f },
-        { -1.0f, 3.5f, 1.0f, -3.0f }, { 5.0f, -5.0f, -2.0f, 5.0f }, { -5.0f, 0.0f, 0.5f, 4.0f },
-    };
-    constexpr const char* presetEqNames[6] = { "Flat", "Bright", "Warm", "Mid Push", "Scoop", "Air" };
-
     struct OverlayMetrics
     {
         int PW, PH, PX, PY;
@@ -46,10 +39,11 @@ namespace
         const float u = (float) W / 1000.0f;
         auto round = [u] (float x) { return juce::roundToInt (x * u); };
         OverlayMetrics m {};
-        m.PW = (int) ((float) W * 0.85f);
-        m.PH = (int) ((float) H * 0.65f);
+        // Whole-number percentages: 0.65f * 1000 is 649.99997 in floats.
+        m.PW = W * 85 / 100;
+        m.PH = H * 65 / 100;
         m.PX = (W - m.PW) / 2;
-        m.PY = (int) ((float) H * 0.1f);
+        m.PY = H * 10 / 100;
         m.e = round (80.0f);
         m.o = round (24.0f);
         m.E = round (6.0f);
@@ -186,7 +180,11 @@ float VarnuEditor::readPresetParam (int slot, juce::StringRef parameterId) const
     const auto child = processorRef.userPresets[slot].getChildWithProperty ("id", juce::String (parameterId));
     if (! child.isValid())
         return 0.0f;
-    return (float) child.getProperty ("value").toString().getDoubleValue();
+
+    // A stored preset may come from a saved state or a bundle file: a value
+    // that is no finite number reads as a missing one.
+    const auto value = (float) child.getProperty ("value").toString().getDoubleValue();
+    return std::isfinite (value) ? value : 0.0f;
 }
 
 int VarnuEditor::classifyPresetEq (int slot) const
@@ -201,7 +199,7 @@ int VarnuEditor::classifyPresetEq (int slot) const
     {
         bool match = true;
         for (int b = 0; b < 4 && match; ++b)
-            match = std::abs (stored[b] - presetEqGains[row][b]) < 0.05f;
+            match = std::abs (stored[b] - eqPresetTable[row].bands[b].gain) < 0.05f;
         if (match)
             return row;
     }
@@ -297,7 +295,10 @@ void VarnuEditor::drawPresetRow (juce::Graphics& g, int row, juce::Rectangle<int
     const bool ampOn = readPresetParam (row, "amp_on") > 0.5f;
     const bool delayOn = readPresetParam (row, "dly_on") > 0.5f;
     const bool reverbOn = readPresetParam (row, "rev_on") > 0.5f;
-    int voicing = juce::roundToInt (readPresetParam (row, "amp_voicing"));
+    // Rounded only once it is known to be near 0..3: a huge stored value
+    // would overflow the conversion to int.
+    const float storedVoicing = readPresetParam (row, "amp_voicing");
+    int voicing = storedVoicing > -1.0f && storedVoicing < 4.0f ? juce::roundToInt (storedVoicing) : 0;
     if (voicing < 0 || voicing > 3)
         voicing = 0;
     const bool compFirst = readPresetParam (row, "chain_comp_first") > 0.5f;
@@ -337,13 +338,13 @@ void VarnuEditor::drawPresetRow (juce::Graphics& g, int row, juce::Rectangle<int
     {
         const int bw = round (90.0f), bh = round (20.0f);
         const juce::Rectangle<float> badge ((float) (rowBounds.getX() + round (12.0f) + 5 * J + round (14.0f)),
-                                            cy - (float) bh / 2.0f, (float) bw, (float) bh);
+                                            cy - (float) (bh / 2), (float) bw, (float) bh);
         g.setColour (accent.withAlpha ((juce::uint8) 0xa6));
         g.fillRoundedRectangle (badge, (float) bh / 2.0f);
         const int eq = classifyPresetEq (row);
         g.setColour (juce::Colour (light ? 0xfff5f5f5 : 0xff0a0a0a));
         g.setFont (VarnuFonts::bold (juce::jmax (11.0f * u, 10.0f)));
-        g.drawText (eq >= 0 ? presetEqNames[eq] : "Custom", badge, juce::Justification::centred, true);
+        g.drawText (eq >= 0 ? eqPresetNames[eq] : "Custom", badge, juce::Justification::centred, true);
     }
 
     // The save button: a lighter accent while the "Saved" highlight lasts.
