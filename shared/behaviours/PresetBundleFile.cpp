@@ -79,11 +79,11 @@ namespace
         return std::isfinite (value) && std::abs (value) <= (double) FLT_MAX;
     }
 
-    // A value that is no number is dropped with its child, so a recall leaves
-    // that parameter as it is instead of pushing NaN into it (or the
-    // parameter's default, which a missing value would give). Every child
-    // counts, not only PARAM: the framework connects any child of the tree
-    // whose id names a parameter.
+    // A value that is no number is dropped with its child: a recall then gives
+    // that parameter its default (the framework's answer to a parameter the
+    // tree does not hold, as the state loader's to such a value) instead of
+    // pushing NaN into it. Every child counts, not only PARAM: the framework
+    // connects any child of the tree whose id names a parameter.
     void dropUnusableValues (juce::ValueTree& tree)
     {
         static const juce::Identifier valueKey ("value");
