@@ -220,6 +220,16 @@ public:
     void importButtonOnClick();
     void exportPresetBundle (const juce::FileChooser& chooser);
     void importPresetBundle (const juce::FileChooser& chooser);
+    // The choosers' work on the chosen file (an empty file: cancelled).
+    void exportPresetBundleTo (const juce::File& chosen);
+    void importPresetBundleFrom (const juce::File& chosen);
+    void writePresetBundleReportingFailure (const juce::File& target);
+    // The export's asynchronous boxes: an OK/Cancel question, answered true
+    // for OK, and a message with one button. Left empty they are the
+    // framework's alert windows; tests put their own in.
+    std::function<void (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)>
+        askOkCancel;
+    std::function<void (const juce::String& title, const juce::String& message)> showMessage;
 
     // Preset overlay and factory presets.
     void togglePresetOverlay();

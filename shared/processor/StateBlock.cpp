@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace StateBlock
@@ -22,7 +23,7 @@ constexpr std::uint32_t kMagic = 0x21324356; // "VC2!" read as a little-endian n
 // state with all its slots holds about a thousand. Accepted documents are then
 // held to a depth far above the four levels a state uses.
 constexpr int kMaxAngleBrackets = 4096;
-constexpr int kMaxDepth = 16;
+constexpr int kMaxDepth = maxDocumentDepth;
 
 // Strict UTF-8: no stray continuation bytes, no overlong forms, no surrogates,
 // nothing above U+10FFFF, no sequence cut off at the end.
@@ -119,23 +120,6 @@ bool endsWithRootClose (const juce::String& document, const juce::XmlElement& ro
     return closeAt >= 0 && trimmed.substring (closeAt + 2, trimmed.length() - 1).trim() == root.getTagName();
 }
 
-int depthOf (const juce::XmlElement& root)
-{
-    int deepest = 0;
-    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
-    while (! pending.empty())
-    {
-        const auto [element, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max (deepest, depth);
-        if (deepest > kMaxDepth)
-            break;
-        for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
-            pending.emplace_back (child, depth + 1);
-    }
-    return deepest;
-}
-
 void stripForTree (juce::XmlElement& element, bool dropSlots)
 {
     for (auto* child = element.getFirstChildElement(); child != nullptr;)
@@ -154,6 +138,23 @@ bool isTriggerParameter (ParamId id) noexcept
     return id == ParamId::dly_tap_trigger || presetTriggerNumber (id) > 0;
 }
 } // namespace
+
+int depthOf (const juce::XmlElement& root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
+    while (! pending.empty())
+    {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max (deepest, depth);
+        if (deepest > kMaxDepth)
+            break;
+        for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+            pending.emplace_back (child, depth + 1);
+    }
+    return deepest;
+}
 
 int presetTriggerNumber (ParamId id) noexcept
 {
@@ -186,13 +187,21 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     if (declaredLength <= 0)
         return {};
 
-    // The text is what a string decoder would keep: up to the first zero byte.
-    const auto* text = reinterpret_cast<const char*> (bytes + 8);
     const size_t limit = (size_t) std::min (sizeInBytes - 8, (int) declaredLength);
-    const auto* end = static_cast<const char*> (std::memchr (text, 0, limit));
-    const size_t length = end != nullptr ? (size_t) (end - text) : limit;
+    return readDocument (reinterpret_cast<const char*> (bytes + 8), limit);
+}
 
-    if (length == 0 || ! isWellFormedUtf8 (bytes + 8, length) || ! hasSafeStructure (text, length))
+std::unique_ptr<juce::XmlElement> readDocument (const char* text, size_t length)
+{
+    if (text == nullptr || length > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    // The text is what a string decoder would keep: up to the first zero byte.
+    if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = (size_t) (end - text);
+
+    if (length == 0 || ! isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (text), length)
+        || ! hasSafeStructure (text, length))
         return {};
 
     const auto document = juce::String::fromUTF8 (text, (int) length);

@@ -32,6 +32,17 @@ namespace StateBlock
     // comes near those limits.
     std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
+    // The same checks for a document that arrives as text on its own (a preset
+    // file): the UTF-8 text up to the first zero byte, or null when rejected.
+    std::unique_ptr<juce::XmlElement> readDocument (const char* utf8, size_t length);
+
+    // Accepted documents are at most this many element levels deep.
+    inline constexpr int maxDocumentDepth = 16;
+
+    // Element levels from this element down: 1 for an element without
+    // children. Counting stops once it passes maxDocumentDepth.
+    int depthOf (const juce::XmlElement& element);
+
     // Decimal integer text: leading blanks, an optional sign, the digits up to
     // the first other character; no digits gives 0. Saturates at the int range.
     int parseInteger (const juce::String& text) noexcept;
