@@ -149,8 +149,8 @@ TEST_F (HeaderPresetTest, RowsRecallFilledSlotsAndSelectEmptyOnes)
 TEST_F (HeaderPresetTest, RenamingKeepsTheOldNameForBlanksAndOnEscape)
 {
     auto& e = open();
+    e.togglePresetOverlay();   // seeds the factory presets and their names first
     processor->userPresetNames[2] = "Old";
-    e.togglePresetOverlay();
 
     struct Case
     {
