@@ -253,7 +253,7 @@ bool isParameterTree (const juce::ValueTree& tree)
 
 void sanitiseIncomingTree (juce::ValueTree& tree)
 {
-    static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
+    static const juce::Identifier idKey ("id"), valueKey ("value");
 
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
@@ -263,7 +263,9 @@ void sanitiseIncomingTree (juce::ValueTree& tree)
             tree.removeChild (i, nullptr);
             continue;
         }
-        if (! child.hasType (paramType))
+        // The parameter tree connects every child that names a parameter by
+        // its id, whatever the child's tag, so every such child is checked.
+        if (! child.hasProperty (idKey))
             continue;
 
         const int index = ParameterCatalogue::indexOf (child.getProperty (idKey).toString());

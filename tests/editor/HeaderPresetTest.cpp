@@ -227,12 +227,17 @@ TEST_F (HeaderPresetTest, FactoryResetNeedsASecondClickWithinThreeSeconds)
     EXPECT_EQ (textColour (reset), juce::Colour (0xffd0d0d0));
     EXPECT_EQ (processor->currentUserPreset, -1);
     EXPECT_EQ (rowToggles(), std::vector<bool> (5, false));
+    // Emptied, then refilled with the factory presets and their names.
+    const char* factoryNames[] = { "Clean (Black)", "Crunch (Black)", "Rock (Thirty)", "Hard Rock (Plexi)",
+                                   "Metal (Modern)" };
     for (int i = 0; i < 5; ++i)
     {
         SCOPED_TRACE (i);
-        // Emptied, then refilled by the factory seeding where it runs.
-        EXPECT_FALSE (processor->userPresetFilled[i] && processor->userPresets[i].isEquivalentTo (own[(size_t) i]));
+        EXPECT_TRUE (processor->userPresetFilled[i]);
+        EXPECT_FALSE (processor->userPresets[i].isEquivalentTo (own[(size_t) i]));
+        EXPECT_EQ (processor->userPresetNames[i], factoryNames[i]);
     }
+    EXPECT_EQ (e.classifyPresetEq (3), 4) << "Hard Rock carries the Scoop equaliser";
 }
 
 //==============================================================================

@@ -421,6 +421,10 @@ TEST (StateBlock, ValuesOutsideTheRangesNeverReachTheCells)
     setValue ("comp_thresh", "-5e9");
     setValue ("dly_bpm", "nonsense");
     setValue ("vcc", "nan"); // a hidden parameter: never loaded
+    // The tree connects any child that names a parameter, whatever its tag.
+    auto* foreign = xml->createNewChildElement ("Foo");
+    foreign->setAttribute ("id", "bias");
+    foreign->setAttribute ("value", "nan");
 
     VarnuProcessor target;
     target.setParameterValue (ParamId::vcc, 9.0f);
@@ -437,6 +441,15 @@ TEST (StateBlock, ValuesOutsideTheRangesNeverReachTheCells)
     EXPECT_FLOAT_EQ (target.param (ParamId::dly_time), dlyTime.defaultValue); // not a number: the default
     EXPECT_FLOAT_EQ (target.param (ParamId::amp_voicing), 3.0f);
     EXPECT_FLOAT_EQ (target.param (ParamId::vcc), vccBefore);
+    EXPECT_TRUE (std::isfinite (target.param (ParamId::bias)));
+
+    // A recalled slot goes through the same checks.
+    auto tree = juce::ValueTree::fromXml (*xml);
+    tree.removeProperty ("accentR", nullptr);
+    VarnuProcessor recalled;
+    recalled.applyPresetState (tree);
+    EXPECT_TRUE (std::isfinite (recalled.param (ParamId::bias)));
+    EXPECT_TRUE (std::isfinite (recalled.param (ParamId::dly_time)));
 }
 
 // A host may leave a switch at any normalised value (an automation ramp passing
