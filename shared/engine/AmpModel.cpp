@@ -13,7 +13,7 @@ inline bool finite (float x) noexcept { return std::isfinite (x); }
 // Soft knee above a threshold: t + w tanh((v - t) / w).
 inline float softAbove (float v, float threshold, float width) noexcept
 {
-    return threshold + width * std::tanh ((v - threshold) / width);
+    return threshold + width * vmath::tanhOne ((v - threshold) / width);
 }
 
 // The feedback biquad's output for x from its stored states, leaving them
@@ -739,7 +739,7 @@ float AmpModel::valveStages (float x, const AmpParams& p, const Coefficients& c)
     {
         if (! finite (st.otMemory))
             st.otMemory = 0.0f;
-        st.otMemory = std::tanh (c.otMemory * st.otMemory + q);
+        st.otMemory = vmath::tanhOne (c.otMemory * st.otMemory + q);
         q = (1.0f - c.otMemory) * st.otMemory;
     }
 
@@ -754,7 +754,7 @@ float AmpModel::valveStages (float x, const AmpParams& p, const Coefficients& c)
 
     // 17. Output stage.
     {
-        const float sat = q >= 0.0f ? 0.8f * std::tanh (q / 0.8f) : std::tanh (q);
+        const float sat = q >= 0.0f ? 0.8f * vmath::tanhOne (q / 0.8f) : vmath::tanhOne (q);
         q += (sat - q) * std::min (0.3f * std::abs (q), 0.25f);
     }
 

@@ -17,6 +17,8 @@
 #include <memory>
 #include <mutex>
 
+#include "shared/engine/dsp/VectorMath.h"
+
 //==============================================================================
 // Curves
 
@@ -36,14 +38,18 @@ inline float softplusScaled (float a, float b) noexcept
 }
 
 // Koren's triode plate current at grid voltage v: E = softplus(kp (1/mu +
-// kvb v)) * plate / kp, current E^ex * k.
+// kvb v)) * plate / kp, current E^ex * k, where softplus(a) = log(1 + exp(a))
+// (a above 50 gives a * b, a below -17 gives 0). The currents are evaluated
+// by the vector kernels (dsp/VectorMath.h), one or several at a time.
 inline float korenArgument (float v, float kp, float invMu, float kvb) noexcept { return kp * (invMu + kvb * v); }
 
 inline float korenTriodeCurrent (float v, float kp, float invMu, float kvb, float plateOverKp, float ex,
                                  float k) noexcept
 {
-    const float e = softplusScaled (korenArgument (v, kp, invMu, kvb), plateOverKp);
-    return e > 0.0f ? std::pow (e, ex) * k : 0.0f;
+    const float a = korenArgument (v, kp, invMu, kvb);
+    float current;
+    vmath::korenCurrents (&a, 1, plateOverKp, ex, k, &current);
+    return current;
 }
 
 // Plate current of the mu-100 triode at grid voltage v (plate at 250 V):
@@ -86,16 +92,10 @@ inline float triodePairCurve (float x) noexcept
 
 constexpr int kMaxCurvePoints = 2;
 
-// softplusScaled (a, b) then E^ex k (0 when E <= 0) for n <= 2 * kMaxCurvePoints arguments.
+// E = softplus(a) b then E^ex k (0 when E <= 0) for n <= 2 * kMaxCurvePoints arguments.
 inline void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept
 {
-    float grown[2 * kMaxCurvePoints], e[2 * kMaxCurvePoints];
-    for (int j = 0; j < n; ++j)
-        grown[j] = a[j] > 50.0f || a[j] < kSoftplusZeroBelow ? 0.0f : std::exp (a[j]);
-    for (int j = 0; j < n; ++j)
-        e[j] = a[j] > 50.0f ? a[j] * b : (a[j] < kSoftplusZeroBelow ? 0.0f : std::log (1.0f + grown[j]) * b);
-    for (int j = 0; j < n; ++j)
-        current[j] = e[j] > 0.0f ? std::pow (e[j], ex) * k : 0.0f;
+    vmath::korenCurrents (a, n, b, ex, k, current);
 }
 
 // triodePairCurve at m <= kMaxCurvePoints points.
@@ -151,12 +151,10 @@ inline const PentodeConstants& pentodeConstants (int curve) noexcept
 inline float pentodePairCurve (int curve, float x, float s) noexcept
 {
     const auto& c = pentodeConstants (curve);
-    const float scaleE = s / c.kp;
-    const float ea = softplusScaled (c.kp * (c.bias * (x - 1.0f) + c.invMu), scaleE);
-    const float eb = softplusScaled (c.kp * (-c.bias * (x + 1.0f) + c.invMu), scaleE);
-    const float ia = ea > 0.0f ? std::pow (ea, c.ex) * c.k : 0.0f;
-    const float ib = eb > 0.0f ? std::pow (eb, c.ex) * c.k : 0.0f;
-    return (ia - ib) * c.scale;
+    const float a[2] = { c.kp * (c.bias * (x - 1.0f) + c.invMu), c.kp * (-c.bias * (x + 1.0f) + c.invMu) };
+    float current[2];
+    vmath::korenCurrents (a, 2, s / c.kp, c.ex, c.k, current);
+    return (current[0] - current[1]) * c.scale;
 }
 
 // pentodePairCurve at m <= kMaxCurvePoints points.
