@@ -13,7 +13,7 @@ inline bool finite (float x) noexcept { return std::isfinite (x); }
 // Soft knee above a threshold: t + w tanh((v - t) / w).
 inline float softAbove (float v, float threshold, float width) noexcept
 {
-    return threshold + width * vmath::tanhOne ((v - threshold) / width);
+    return threshold + width * std::tanh ((v - threshold) / width);
 }
 
 // The feedback biquad's output for x from its stored states, leaving them

@@ -90,8 +90,8 @@ TEST (VectorMath, KorenCurrentsFollowTheScalarDefinition)
                 for (int j = 0; j < n; ++j)
                 {
                     const float reference = scalarCurrent (args[j], t.b, t.ex, t.k);
-                    if (reference == 0.0f)
-                        EXPECT_EQ (out[j], 0.0f) << args[j];
+                    if (reference <= 0.0f)
+                        EXPECT_EQ (std::abs (out[j]), 0.0f) << args[j];
                     else
                         worst = std::max (worst, ulps (out[j], reference));
                 }
@@ -99,7 +99,7 @@ TEST (VectorMath, KorenCurrentsFollowTheScalarDefinition)
                     EXPECT_EQ (out[j], -1.0f) << "lane past n written";
             }
         }
-        EXPECT_LE (worst, 2);
+        EXPECT_EQ (worst, 0);
     }
 
     // Cut-off and non-finite arguments give no current.

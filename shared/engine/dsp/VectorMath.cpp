@@ -42,43 +42,6 @@ float tanhOne (float x)
     return hn::GetLane (hn::Tanh (d, hn::Set (d, x)));
 }
 
-void korenCurrents (const float* a, int n, float b, float ex, float k, float* current)
-{
-    // Each step as the scalar curve takes it: exp(a) rounded to float, 1 + it
-    // in float, its log rounded to float and scaled by b in float; then E^ex as
-    // exp(ex log E) in double, rounded to float and scaled by k in float.
-    const hn::ScalableTag<double> dd;
-    const hn::Rebind<float, decltype (dd)> df;
-    const int lanes = (int) hn::Lanes (dd);
-
-    const auto one = hn::Set (df, 1.0f);
-    const auto zero = hn::Zero (df);
-    const auto vb = hn::Set (df, b);
-    const auto vk = hn::Set (df, k);
-    const auto vex = hn::Set (dd, (double) ex);
-    const auto above = hn::Set (df, 50.0f);
-    const auto below = hn::Set (df, -17.0f);
-
-    HWY_ALIGN float in[4] = {}, out[4] = {};
-    std::copy (a, a + n, in);
-    for (int i = 0; i < n; i += lanes)
-    {
-        const auto va = hn::Load (df, in + i);
-        const auto large = hn::Gt (va, above);
-        const auto cut = hn::Lt (va, below);
-
-        const auto grown = hn::DemoteTo (df, hn::Exp (dd, hn::PromoteTo (dd, va)));
-        const auto softplus = hn::DemoteTo (df, hn::Log (dd, hn::PromoteTo (dd, hn::Add (one, grown))));
-        auto e = hn::IfThenElse (large, hn::Mul (va, vb), hn::Mul (softplus, vb));
-        e = hn::IfThenElseZero (hn::Not (cut), e);
-
-        const auto positive = hn::Gt (e, zero);
-        const auto safeE = hn::IfThenElse (positive, e, one);
-        const auto power = hn::DemoteTo (df, hn::Exp (dd, hn::Mul (vex, hn::Log (dd, hn::PromoteTo (dd, safeE)))));
-        hn::Store (hn::IfThenElseZero (positive, hn::Mul (power, vk)), df, out + i);
-    }
-    std::copy (out, out + n, current);
-}
 } // namespace HWY_NAMESPACE
 } // namespace vmath
 HWY_AFTER_NAMESPACE();
@@ -87,6 +50,7 @@ HWY_AFTER_NAMESPACE();
 #include "shared/engine/dsp/VectorMath.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,12 +63,10 @@ struct Kernels
     Path path;
     void (*tanhArray) (const float*, float*, int);
     float (*tanhOne) (float);
-    void (*korenCurrents) (const float*, int, float, float, float, float*);
 };
 
-constexpr Kernels kBaseline { Path::baseline, HWY_STATIC_DISPATCH (tanhArray), HWY_STATIC_DISPATCH (tanhOne),
-                              HWY_STATIC_DISPATCH (korenCurrents) };
-constexpr Kernels kAvx2 { Path::avx2, N_AVX2::tanhArray, N_AVX2::tanhOne, N_AVX2::korenCurrents };
+constexpr Kernels kBaseline { Path::baseline, HWY_STATIC_DISPATCH (tanhArray), HWY_STATIC_DISPATCH (tanhOne) };
+constexpr Kernels kAvx2 { Path::avx2, N_AVX2::tanhArray, N_AVX2::tanhOne };
 
 std::atomic<const Kernels*> chosen { nullptr };
 
@@ -142,7 +104,20 @@ float tanhOne (float x) noexcept { return kernels().tanhOne (x); }
 
 void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept
 {
-    kernels().korenCurrents (a, std::clamp (n, 0, 4), b, ex, k, current);
+    // The C library's scalar functions, stage by stage across the arguments so
+    // that their dependency chains overlap. Vector exp, log and pow (Highway's,
+    // in double precision) differ from these by a few float steps, and inside
+    // the feedback solver such steps can tip its stopping tests: the output
+    // then moves by far more than the steps themselves (measured up to -78 dB
+    // against the reference renders), so the currents keep these functions.
+    n = std::clamp (n, 0, 4);
+    float grown[4], e[4];
+    for (int j = 0; j < n; ++j)
+        grown[j] = a[j] > 50.0f || a[j] < -17.0f ? 0.0f : std::exp (a[j]);
+    for (int j = 0; j < n; ++j)
+        e[j] = a[j] > 50.0f ? a[j] * b : (a[j] < -17.0f ? 0.0f : std::log (1.0f + grown[j]) * b);
+    for (int j = 0; j < n; ++j)
+        current[j] = e[j] > 0.0f ? std::pow (e[j], ex) * k : 0.0f;
 }
 } // namespace vmath
 #endif

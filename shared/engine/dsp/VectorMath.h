@@ -29,7 +29,7 @@ float tanhOne (float x) noexcept;
 
 // Koren's tube current for n <= 4 arguments a (see ValveTables.h):
 // E = softplus(a) * b (a * b above 50, 0 below -17), current = E^ex * k when
-// E > 0, else 0. exp, log and pow are evaluated in double precision and
-// rounded to float, so a result is the correctly rounded float of each step.
+// E > 0, else 0, with the C library's float exp, log and pow (see the source
+// for why these stay scalar).
 void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept;
 } // namespace vmath
