@@ -62,11 +62,16 @@ enum Setup
     // The three reverb types again with the shimmer at half.
     springShimmer = 12,
     hallShimmer = 13,
-    plateShimmer = 14
+    plateShimmer = 14,
+    // The defaults fed silence long after the last note, once the reverb's
+    // tail has died away: what an idle instance costs.
+    silenceAfterTails = 15
 };
 
 void configure (VarnuProcessor& p, int setup)
 {
+    if (setup == silenceAfterTails)
+        return;
     if (setup == everythingOn)
         chaintest::switchEverythingOn (p);
 
@@ -109,9 +114,29 @@ void BM_ProcessBlock (benchmark::State& state)
         p.processBlock (buffer, midi);
     }
 
+    // Silence: a few seconds of playing, then 30 s of nothing so that the
+    // delay and reverb tails are gone before timing starts.
+    const bool silent = state.range (1) == silenceAfterTails;
+    if (silent)
+    {
+        for (int i = 0; i < (int) (3.0 * kSampleRate) / blockSize; ++i)
+        {
+            fillGuitar (buffer, t);
+            p.processBlock (buffer, midi);
+        }
+        for (int i = 0; i < (int) (30.0 * kSampleRate) / blockSize; ++i)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+    }
+
     for (auto _ : state)
     {
-        fillGuitar (buffer, t);
+        if (silent)
+            buffer.clear();
+        else
+            fillGuitar (buffer, t);
         p.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -221,6 +246,8 @@ BENCHMARK (BM_ProcessBlock)
     ->ArgNames ({ "block", "setup" })
     ->Args ({ 64, defaults })
     ->Args ({ 512, defaults })
+    ->Args ({ 64, silenceAfterTails })
+    ->Args ({ 512, silenceAfterTails })
     ->Args ({ 64, everythingOn })
     ->Args ({ 512, everythingOn })
     ->Args ({ 512, driveHalfRate })

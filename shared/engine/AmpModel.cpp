@@ -131,9 +131,20 @@ void AmpModel::prepare (double newSampleRate, int maxBlock)
     reset();
 }
 
+void AmpModel::forgetRememberedWork() noexcept
+{
+    for (auto& site : preampSites)
+        site.forget();
+    for (auto& site : channel2Sites)
+        site.forget();
+    piSite.forget();
+    powerSite.forget();
+}
+
 void AmpModel::reset()
 {
     state = State();
+    forgetRememberedWork();
     cabinet.reset();
     for (auto& os : oversamplers)
         if (os != nullptr)
@@ -310,7 +321,7 @@ float AmpModel::classicPreamp (float s, const AmpParams& p, const Coefficients& 
         float w;
         if (c.stageIsTube[i])
         {
-            w = p.ampAdaa ? adaaEvaluate (c.stageCurves[i], *c.stageTables[i], v, st.preampX1[i])
+            w = p.ampAdaa ? adaaEvaluate (c.stageCurves[i], *c.stageTables[i], v, st.preampX1[i], preampSites[i])
                           : c.stageCurves[i] (v);
             if (p.legacyDc)
                 w -= 0.02f * amount;
@@ -363,7 +374,7 @@ float AmpModel::preampChain (float s, const Coefficients& c) noexcept
             f += v.extraBias;
         if (! c.ch2Extreme && f > 0.8f)
             f = softAbove (f, 0.8f, 0.15f);
-        const float y = adaaEvaluate (triodeStageCurve, table, f, st.ch2X1[i]);
+        const float y = adaaEvaluate (triodeStageCurve, table, f, st.ch2X1[i], channel2Sites[i]);
         st.ch2Lp[i] += (y - st.ch2Lp[i]) * c.ch2Lp;
         w = st.ch2Lp[i];
         if (i < v.stages - 1)
@@ -381,7 +392,7 @@ float AmpModel::powerStage (float u, float sagGain, float piBias, const AmpParam
 }
 
 void AmpModel::powerStages (const float* u, int n, float sagGain, float piBias, const AmpParams& p,
-                            const Coefficients& c, float* piX1, float* powerX1, float* out) const noexcept
+                            const Coefficients& c, float* piX1, float* powerX1, float* out) noexcept
 {
     float a[kMaxCurvePoints], e[kMaxCurvePoints], g[kMaxCurvePoints];
     for (int j = 0; j < n; ++j)
@@ -397,7 +408,7 @@ void AmpModel::powerStages (const float* u, int n, float sagGain, float piBias, 
         for (int j = 0; j < n; ++j)
             in[j] = a[j] + 0.5f * piBias;
         if (p.ampAdaa)
-            adaaEvaluatePoints (triodePairCurves, *c.pairTable, in, piX1, n, e);
+            adaaEvaluatePoints (triodePairCurves, *c.pairTable, in, piX1, n, e, &piSite);
         else
             triodePairCurves (in, n, e);
     }
@@ -406,7 +417,7 @@ void AmpModel::powerStages (const float* u, int n, float sagGain, float piBias, 
         for (int j = 0; j < n; ++j)
         {
             const float in = a[j] + 0.5f * piBias;
-            e[j] = p.ampAdaa ? adaaEvaluate (triodeStageBiased, *c.biasedTable, in, piX1[j])
+            e[j] = p.ampAdaa ? adaaEvaluate (triodeStageBiased, *c.biasedTable, in, piX1[j], piSite)
                              : triodeStageBiased (in);
         }
     }
@@ -439,7 +450,7 @@ void AmpModel::powerStages (const float* u, int n, float sagGain, float piBias, 
         const auto curves = [&p] (const float* x, int m, float* y)
         { pentodePairCurves (p.powerCurve, x, m, p.pentodeVsg, y); };
         if (p.pentodeAdaa && powerTable != nullptr)
-            adaaEvaluatePoints (curves, *powerTable, g, powerX1, n, out);
+            adaaEvaluatePoints (curves, *powerTable, g, powerX1, n, out, &powerSite);
         else
             curves (g, n, out);
         return;
@@ -529,17 +540,27 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
             return powerStage (n - feedbackTrial (guess, p, c), sagGain, piBias, p, c);
         };
 
-        // The trials at y and at y + 0.001 (for the slope) side by side: the
-        // second is needed unless the first settles or runs away, and
-        // evaluated together their valve curves overlap in time. The memories
-        // each leaves are kept apart; only a settling trial's are taken.
+        // The first trials at y and at y + 0.001 (for the slope) side by side:
+        // the second is needed unless the first settles or runs away, and
+        // evaluated together their valve curves overlap in time. Later
+        // iterations mostly settle at their first trial, so their slope trial
+        // waits until it is needed. The memories each trial leaves are kept
+        // apart; only a settling trial's are taken.
         float pairOutput[2], pairPiX1[2], pairPowerX1[2];
-        const auto trialPair = [&] (float guess)
+        const auto trials = [&] (float guess, int count)
         {
-            const float u[2] = { n - feedbackTrial (guess, p, c), n - feedbackTrial (guess + 0.001f, p, c) };
+            const float u[2] = { n - feedbackTrial (guess, p, c),
+                                 count > 1 ? n - feedbackTrial (guess + 0.001f, p, c) : 0.0f };
             pairPiX1[0] = pairPiX1[1] = piX1;
             pairPowerX1[0] = pairPowerX1[1] = powerX1;
-            powerStages (u, 2, sagGain, piBias, p, c, pairPiX1, pairPowerX1, pairOutput);
+            powerStages (u, count, sagGain, piBias, p, c, pairPiX1, pairPowerX1, pairOutput);
+        };
+        const auto slopeTrial = [&] (float guess)
+        {
+            const float u = n - feedbackTrial (guess + 0.001f, p, c);
+            float slopePiX1 = piX1, slopePowerX1 = powerX1, output;
+            powerStages (&u, 1, sagGain, piBias, p, c, &slopePiX1, &slopePowerX1, &output);
+            return output;
         };
 
         float best = 1.0e30f;
@@ -547,7 +568,7 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
         float settledOutput = 0.0f;
         for (int it = 0; it < c.iterations; ++it)
         {
-            trialPair (y);
+            trials (y, it == 0 ? 2 : 1);
             float w = pairOutput[0];
             if (! finite (w))
             {
@@ -565,7 +586,7 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
             }
             if (r <= 2.0f * best)
             {
-                const float w2 = pairOutput[1];
+                const float w2 = it == 0 ? pairOutput[1] : slopeTrial (y);
                 if (! finite (w2))
                 {
                     y = w;
@@ -718,7 +739,7 @@ float AmpModel::valveStages (float x, const AmpParams& p, const Coefficients& c)
     {
         if (! finite (st.otMemory))
             st.otMemory = 0.0f;
-        st.otMemory = std::tanh (c.otMemory * st.otMemory + q);
+        st.otMemory = vmath::tanhOne (c.otMemory * st.otMemory + q);
         q = (1.0f - c.otMemory) * st.otMemory;
     }
 
@@ -733,7 +754,7 @@ float AmpModel::valveStages (float x, const AmpParams& p, const Coefficients& c)
 
     // 17. Output stage.
     {
-        const float sat = q >= 0.0f ? 0.8f * std::tanh (q / 0.8f) : std::tanh (q);
+        const float sat = q >= 0.0f ? 0.8f * vmath::tanhOne (q / 0.8f) : vmath::tanhOne (q);
         q += (sat - q) * std::min (0.3f * std::abs (q), 0.25f);
     }
 
@@ -835,6 +856,7 @@ void AmpModel::process (float* samples, int numSamples, const AmpParams& params,
 
     Coefficients c;
     computeCoefficients (params, rate, c);
+    forgetRememberedWork();
 
     if (os != nullptr)
     {

@@ -99,7 +99,7 @@ private:
     // The power stage for n <= kMaxCurvePoints independent inputs, each with
     // its own ADAA memories (phase inverter, power tubes).
     void powerStages (const float* u, int n, float sagGain, float piBias, const AmpParams& p, const Coefficients& c,
-                      float* piX1, float* powerX1, float* out) const noexcept;
+                      float* piX1, float* powerX1, float* out) noexcept;
     float feedbackTrial (float y, const AmpParams& p, const Coefficients& c) const noexcept;
     void updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept;
     void runFeedbackFilters (float v, const Coefficients& c) noexcept;
@@ -112,6 +112,10 @@ private:
     void antiAliasAndLimit (float* x, int n, const AmpParams& p) noexcept;
     bool stateIsFinite() const noexcept;
 
+    // Forgets what the ADAA sites remember (per block, since
+    // coefficients, curves and tables may change between blocks).
+    void forgetRememberedWork() noexcept;
+
     double sampleRate = 44100.0;
     int maxBlockSize = 1;
     int lastFactor = 1;
@@ -119,6 +123,7 @@ private:
     CabinetSection cabinet;
     PowerTableCache powerTableCache;
     const TubeTable* powerTable = nullptr;
+    AdaaSite preampSites[3], channel2Sites[6], piSite, powerSite;
     const float excursionDepth = -0.05f;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversamplers[3];

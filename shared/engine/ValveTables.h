@@ -11,9 +11,13 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "shared/engine/dsp/VectorMath.h"
 
 //==============================================================================
 // Curves
@@ -34,14 +38,18 @@ inline float softplusScaled (float a, float b) noexcept
 }
 
 // Koren's triode plate current at grid voltage v: E = softplus(kp (1/mu +
-// kvb v)) * plate / kp, current E^ex * k.
+// kvb v)) * plate / kp, current E^ex * k, where softplus(a) = log(1 + exp(a))
+// (a above 50 gives a * b, a below -17 gives 0). The currents are evaluated
+// by the vector kernels (dsp/VectorMath.h), one or several at a time.
 inline float korenArgument (float v, float kp, float invMu, float kvb) noexcept { return kp * (invMu + kvb * v); }
 
 inline float korenTriodeCurrent (float v, float kp, float invMu, float kvb, float plateOverKp, float ex,
                                  float k) noexcept
 {
-    const float e = softplusScaled (korenArgument (v, kp, invMu, kvb), plateOverKp);
-    return e > 0.0f ? std::pow (e, ex) * k : 0.0f;
+    const float a = korenArgument (v, kp, invMu, kvb);
+    float current;
+    vmath::korenCurrents (&a, 1, plateOverKp, ex, k, &current);
+    return current;
 }
 
 // Plate current of the mu-100 triode at grid voltage v (plate at 250 V):
@@ -84,16 +92,10 @@ inline float triodePairCurve (float x) noexcept
 
 constexpr int kMaxCurvePoints = 2;
 
-// softplusScaled (a, b) then E^ex k (0 when E <= 0) for n <= 2 * kMaxCurvePoints arguments.
+// E = softplus(a) b then E^ex k (0 when E <= 0) for n <= 2 * kMaxCurvePoints arguments.
 inline void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept
 {
-    float grown[2 * kMaxCurvePoints], e[2 * kMaxCurvePoints];
-    for (int j = 0; j < n; ++j)
-        grown[j] = a[j] > 50.0f || a[j] < kSoftplusZeroBelow ? 0.0f : std::exp (a[j]);
-    for (int j = 0; j < n; ++j)
-        e[j] = a[j] > 50.0f ? a[j] * b : (a[j] < kSoftplusZeroBelow ? 0.0f : std::log (1.0f + grown[j]) * b);
-    for (int j = 0; j < n; ++j)
-        current[j] = e[j] > 0.0f ? std::pow (e[j], ex) * k : 0.0f;
+    vmath::korenCurrents (a, n, b, ex, k, current);
 }
 
 // triodePairCurve at m <= kMaxCurvePoints points.
@@ -149,12 +151,10 @@ inline const PentodeConstants& pentodeConstants (int curve) noexcept
 inline float pentodePairCurve (int curve, float x, float s) noexcept
 {
     const auto& c = pentodeConstants (curve);
-    const float scaleE = s / c.kp;
-    const float ea = softplusScaled (c.kp * (c.bias * (x - 1.0f) + c.invMu), scaleE);
-    const float eb = softplusScaled (c.kp * (-c.bias * (x + 1.0f) + c.invMu), scaleE);
-    const float ia = ea > 0.0f ? std::pow (ea, c.ex) * c.k : 0.0f;
-    const float ib = eb > 0.0f ? std::pow (eb, c.ex) * c.k : 0.0f;
-    return (ia - ib) * c.scale;
+    const float a[2] = { c.kp * (c.bias * (x - 1.0f) + c.invMu), c.kp * (-c.bias * (x + 1.0f) + c.invMu) };
+    float current[2];
+    vmath::korenCurrents (a, 2, s / c.kp, c.ex, c.k, current);
+    return (current[0] - current[1]) * c.scale;
 }
 
 // pentodePairCurve at m <= kMaxCurvePoints points.
@@ -218,6 +218,88 @@ inline double tubeTableAntiderivative (const TubeTable& t, double x) noexcept
     return t[(size_t) i] + (t[(size_t) i + 1] - t[(size_t) i]) * (a - i);
 }
 
+// What one ADAA site (one curve in the signal path) remembers between its
+// steps, so that work whose inputs have not changed is not done again:
+// - the antiderivative at the newest input and at the remembered input: the
+//   next step's remembered input is this step's input, and the feedback
+//   solver's trials all start from the same remembered input;
+// - the last midpoint it evaluated the curve at: a settled input (silence, a
+//   held level) then costs no curve evaluation at all.
+// Reused values are the very values a fresh evaluation would give, so a site
+// changes nothing but the time taken. forget() when the curve or table changes.
+class AdaaSite
+{
+public:
+    void forget() noexcept
+    {
+        previousValid = latestValid = midpointValid = false;
+    }
+
+    // F at the remembered input x1.
+    double antiderivativeAtPrevious (const TubeTable& t, double x1) noexcept
+    {
+        const uint64_t key = bitsOf (x1);
+        if (previousValid && key == previousX)
+            return previousF;
+        if (latestValid && key == latestX)
+            previousF = latestF;
+        else
+            previousF = tubeTableAntiderivative (t, x1);
+        previousX = key;
+        previousValid = true;
+        return previousF;
+    }
+
+    // F at a new input x.
+    double antiderivativeAt (const TubeTable& t, double x) noexcept
+    {
+        const uint64_t key = bitsOf (x);
+        if (! (latestValid && key == latestX))
+        {
+            latestF = tubeTableAntiderivative (t, x);
+            latestX = key;
+            latestValid = true;
+        }
+        return latestF;
+    }
+
+    // curve (mid), reused when mid has the same bits as the last one.
+    template <typename Curve>
+    float curveAt (Curve&& curve, float mid) noexcept
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &mid, sizeof (bits));
+        if (! (midpointValid && bits == midpointBits))
+        {
+            midpointValue = curve (mid);
+            midpointBits = bits;
+            midpointValid = true;
+        }
+        return midpointValue;
+    }
+
+private:
+    static uint64_t bitsOf (double x) noexcept
+    {
+        uint64_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    }
+
+    uint64_t previousX = 0, latestX = 0;
+    double previousF = 0.0, latestF = 0.0;
+    uint32_t midpointBits = 0;
+    float midpointValue = 0.0f;
+    bool previousValid = false, latestValid = false, midpointValid = false;
+};
+
+// True when an ADAA step from x1 to x is too small to divide by, or close
+// enough to zero, that the curve is evaluated at the midpoint instead.
+inline bool adaaUsesMidpoint (double x, double x1) noexcept
+{
+    return std::abs (x - x1) < 0.001 || std::max (std::abs (x), std::abs (x1)) < 0.005;
+}
+
 // One anti-aliased step of a curve: the antiderivative difference quotient,
 // or the curve at the midpoint when the step is too small to divide by.
 // x1 is the caller's remembered previous input; it becomes x.
@@ -227,7 +309,7 @@ inline float adaaEvaluate (Curve&& curve, const TubeTable& table, float x, float
     const double xd = x, x1d = x1;
     const double d = xd - x1d;
     double out;
-    if (std::abs (d) < 0.001 || std::max (std::abs (xd), std::abs (x1d)) < 0.005)
+    if (adaaUsesMidpoint (xd, x1d))
         out = curve ((float) ((xd + x1d) * 0.5));
     else
         out = (tubeTableAntiderivative (table, xd) - tubeTableAntiderivative (table, x1d)) / d;
@@ -235,11 +317,28 @@ inline float adaaEvaluate (Curve&& curve, const TubeTable& table, float x, float
     return (float) out;
 }
 
+// The same step through a site that remembers what it computed (the results
+// are the same bits).
+template <typename Curve>
+inline float adaaEvaluate (Curve&& curve, const TubeTable& table, float x, float& x1, AdaaSite& site) noexcept
+{
+    const double xd = x, x1d = x1;
+    const double d = xd - x1d;
+    double out;
+    if (adaaUsesMidpoint (xd, x1d))
+        out = site.curveAt (curve, (float) ((xd + x1d) * 0.5));
+    else
+        out = (site.antiderivativeAt (table, xd) - site.antiderivativeAtPrevious (table, x1d)) / d;
+    x1 = x;
+    return (float) out;
+}
+
 // adaaEvaluate for n <= kMaxCurvePoints independent inputs, each with its own
 // memory x1[j]; the midpoint evaluations go to curves (points, m, out) together.
+// With a site, the points share it for their antiderivative reads.
 template <typename Curves>
 inline void adaaEvaluatePoints (Curves&& curves, const TubeTable& table, const float* x, float* x1, int n,
-                                float* out) noexcept
+                                float* out, AdaaSite* site = nullptr) noexcept
 {
     float mid[kMaxCurvePoints], curve[kMaxCurvePoints];
     int lane[kMaxCurvePoints];
@@ -248,10 +347,14 @@ inline void adaaEvaluatePoints (Curves&& curves, const TubeTable& table, const f
     {
         const double xd = x[j], x1d = x1[j];
         const double d = xd - x1d;
-        if (std::abs (d) < 0.001 || std::max (std::abs (xd), std::abs (x1d)) < 0.005)
+        if (adaaUsesMidpoint (xd, x1d))
         {
             mid[m] = (float) ((xd + x1d) * 0.5);
             lane[m++] = j;
+        }
+        else if (site != nullptr)
+        {
+            out[j] = (float) ((site->antiderivativeAt (table, xd) - site->antiderivativeAtPrevious (table, x1d)) / d);
         }
         else
         {

@@ -1,0 +1,123 @@
+// Compiled once per instruction set by Highway's foreach_target: the AVX2
+// build and the baseline build of this file's kernels live side by side, and
+// the first call picks one. Only Highway's headers are used (its math
+// functions are inline), so nothing of Highway's is needed at run time.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "shared/engine/dsp/VectorMath.cpp"
+#define HWY_TARGETS (HWY_AVX2 | HWY_STATIC_TARGET)
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+
+#include <hwy/contrib/math/math-inl.h>
+#include <hwy/highway.h>
+
+#include <algorithm>
+
+HWY_BEFORE_NAMESPACE();
+namespace vmath
+{
+namespace HWY_NAMESPACE
+{
+namespace hn = hwy::HWY_NAMESPACE;
+
+void tanhArray (const float* in, float* out, int n)
+{
+    const hn::ScalableTag<float> d;
+    const int lanes = (int) hn::Lanes (d);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+        hn::StoreU (hn::Tanh (d, hn::LoadU (d, in + i)), d, out + i);
+    if (i < n)
+    {
+        HWY_ALIGN float tail[hn::MaxLanes (d)] = {};
+        std::copy (in + i, in + n, tail);
+        hn::Store (hn::Tanh (d, hn::Load (d, tail)), d, tail);
+        std::copy (tail, tail + (n - i), out + i);
+    }
+}
+
+float tanhOne (float x)
+{
+    const hn::CappedTag<float, 1> d;
+    return hn::GetLane (hn::Tanh (d, hn::Set (d, x)));
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace vmath
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "shared/engine/dsp/VectorMath.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace vmath
+{
+namespace
+{
+struct Kernels
+{
+    Path path;
+    void (*tanhArray) (const float*, float*, int);
+    float (*tanhOne) (float);
+};
+
+constexpr Kernels kBaseline { Path::baseline, HWY_STATIC_DISPATCH (tanhArray), HWY_STATIC_DISPATCH (tanhOne) };
+constexpr Kernels kAvx2 { Path::avx2, N_AVX2::tanhArray, N_AVX2::tanhOne };
+
+std::atomic<const Kernels*> chosen { nullptr };
+
+const Kernels& choose() noexcept
+{
+    const char* forced = std::getenv ("VARNU_SIMD");
+    const bool forceBaseline = forced != nullptr && std::strcmp (forced, "baseline") == 0;
+    __builtin_cpu_init();
+    const bool hasAvx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    return ! forceBaseline && hasAvx2 ? kAvx2 : kBaseline;
+}
+
+// Decided once; a second thread racing the first call decides the same.
+const Kernels& kernels() noexcept
+{
+    const Kernels* k = chosen.load (std::memory_order_acquire);
+    if (k == nullptr)
+    {
+        k = &choose();
+        chosen.store (k, std::memory_order_release);
+    }
+    return *k;
+}
+} // namespace
+
+Path activePath() noexcept { return kernels().path; }
+
+void tanhArray (const float* in, float* out, int n) noexcept
+{
+    if (n > 0)
+        kernels().tanhArray (in, out, n);
+}
+
+float tanhOne (float x) noexcept { return kernels().tanhOne (x); }
+
+void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept
+{
+    // The C library's scalar functions, stage by stage across the arguments so
+    // that their dependency chains overlap. Vector exp, log and pow (Highway's,
+    // in double precision) differ from these by a few float steps, and inside
+    // the feedback solver such steps can tip its stopping tests: the output
+    // then moves by far more than the steps themselves (measured up to -78 dB
+    // against the reference renders), so the currents keep these functions.
+    n = std::clamp (n, 0, 4);
+    float grown[4], e[4];
+    for (int j = 0; j < n; ++j)
+        grown[j] = a[j] > 50.0f || a[j] < -17.0f ? 0.0f : std::exp (a[j]);
+    for (int j = 0; j < n; ++j)
+        e[j] = a[j] > 50.0f ? a[j] * b : (a[j] < -17.0f ? 0.0f : std::log (1.0f + grown[j]) * b);
+    for (int j = 0; j < n; ++j)
+        current[j] = e[j] > 0.0f ? std::pow (e[j], ex) * k : 0.0f;
+}
+} // namespace vmath
+#endif
