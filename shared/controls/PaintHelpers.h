@@ -53,6 +53,22 @@ namespace PaintHelpers
         g.setGradientFill (gradient);
         g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
     }
+
+    //==========================================================================
+    // Icon labels, in the current font and colour. The box is turned into
+    // whole pixels first (each of x, y, w, h rounded). Centred text is centred
+    // both ways without ellipsis; fitted text stays on one line, centred, and
+    // may be squeezed horizontally down to minimumScale.
+    inline void drawCentredLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box)
+    {
+        g.drawText (text, snapped (box), juce::Justification::centred, false);
+    }
+
+    inline void drawFittedLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
+                                 float minimumScale)
+    {
+        g.drawFittedText (text, snapped (box), juce::Justification::centred, 1, minimumScale);
+    }
 }
 
 //==============================================================================

@@ -328,6 +328,11 @@ public:
     static void presenceIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
     static void depthIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
     void midScoopIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    // The words those icons show for the current parameter values.
+    juce::String voicingIconName() const;
+    juce::String cabSizeIconLabel() const;
+    juce::String micTypeIconLabel() const;
+    juce::String midScoopIconWord() const;
 
     // Input stage details.
     void studioBoostIconOnValueChange (float v);
