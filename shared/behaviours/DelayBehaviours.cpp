@@ -3,6 +3,202 @@
 
 #include "shared/editor/VarnuEditor.h"
 
+#include "shared/controls/PaintHelpers.h"
+#include "shared/controls/VarnuFonts.h"
 #include "shared/processor/VarnuProcessor.h"
 
-void VarnuEditor::bindDelayDetails() {}
+#include <cmath>
+
+namespace
+{
+    constexpr float minBpm = 40.0f, maxBpm = 300.0f;
+    constexpr float minTimeMs = 20.0f, maxTimeMs = 2000.0f;
+
+    juce::String characterCaption (float v) { return v < 0.5f ? "Digital" : "Analog"; }
+}
+
+void VarnuEditor::bindDelayDetails()
+{
+    bindDetailIconGestures (dlyCharacterIcon, "dly_character");
+    dlyCharacterIcon.onValueChange = [this] (float v) { dlyCharacterIconOnValueChange (v); };
+    dlyCharacterIcon.onClick = [this] { dlyCharacterIconOnClick(); };
+
+    // The ring sets how deep the ducking goes; a click switches it.
+    bindDetailIconGestures (dlyDuckIcon, "dly_duck_amount");
+    dlyDuckIcon.onValueChange = [this] (float v) { dragWriteNormalised ("dly_duck_amount", v); };
+    dlyDuckIcon.onClick = [this] { dlyDuckIconOnClick(); };
+
+    bindDetailIconGestures (dlyStereoIcon, "dly_stereo");
+    dlyStereoIcon.onValueChange = [this] (float v) { stereoIconOnValueChange (dlyStereoIcon, "dly_stereo", v); };
+    dlyStereoIcon.onClick = [this] { stereoIconOnClick (dlyStereoIcon, "dly_stereo"); };
+    dlyStereoIcon.paintIcon = [this] (juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c, bool)
+    { paintStereoFan (g, a, c, dlyStereoIcon.value); };
+
+    dlyPingPongIcon.onClick = [this] { dlyPingPongIconOnClick(); };
+    dlyPingPongIcon.paintIcon = dlyPingPongIconPaintIcon;
+
+    dlyTapIcon.onClick = [this] { dlyTapIconOnClick(); };
+
+    for (int j = 0; j < 5; ++j)
+    {
+        auto& icon = noteDivIcons[(size_t) j];
+        icon.onClick = [this, j] { noteDivIconOnClick (j); };
+        icon.paintIcon = [j] (juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c, bool)
+        { noteDivIconPaintIcon (g, a, c, j); };
+    }
+
+    bpmLabel.onTextChange = [this] { bpmLabelOnTextChange(); };
+    msLabel.onTextChange = [this] { msLabelOnTextChange(); };
+    hostLabel.onClick = [this] { hostLabelOnClick(); };
+}
+
+//==============================================================================
+void VarnuEditor::dlyCharacterIconOnValueChange (float v)
+{
+    dragWriteNormalised ("dly_character", v);
+    dlyCharacterIcon.setName (characterCaption (v));
+}
+
+void VarnuEditor::dlyCharacterIconOnClick()
+{
+    // Snaps to the far end: digital below the middle, analog from it on.
+    const float target = dlyCharacterIcon.value < 0.5f ? 1.0f : 0.0f;
+    dlyCharacterIcon.setValue (target);
+    dlyCharacterIcon.setName (characterCaption (target));
+    oneShotNormalised ("dly_character", target);
+}
+
+void VarnuEditor::dlyDuckIconOnClick()
+{
+    // The lamp decides, so a click always does what the icon shows it will.
+    const bool wasLit = dlyDuckIcon.lit;
+    dlyDuckIcon.setLit (! wasLit);
+    oneShotNormalised ("dly_duck_on", wasLit ? 0.0f : 1.0f);
+}
+
+void VarnuEditor::dlyPingPongIconOnClick()
+{
+    const bool wasLit = dlyPingPongIcon.lit;
+    dlyPingPongIcon.setLit (! wasLit);
+    oneShotNormalised ("dly_pingpong", wasLit ? 0.0f : 1.0f);
+}
+
+void VarnuEditor::dlyTapIconOnClick()
+{
+    processorRef.tapTempo();
+}
+
+void VarnuEditor::noteDivIconOnClick (int division)
+{
+    const bool synced = rawValue ("dly_sync") > 0.5f;
+    const int stored = juce::roundToInt (rawValue ("dly_note_div"));
+
+    // The lit division turns sync off and stays stored; any other click picks
+    // its division and syncs. The page refresh relights the buttons.
+    if (synced && stored == division)
+    {
+        oneShotNormalised ("dly_sync", 0.0f);
+        return;
+    }
+
+    oneShotRealUnits ("dly_note_div", (float) division);
+    oneShotNormalised ("dly_sync", 1.0f);
+}
+
+float VarnuEditor::typedEntryValue (const juce::String& text, float lowest, float highest)
+{
+    // The framework's reading takes "nan" and "inf" for numbers; neither is a
+    // tempo or a time, so they count as no number at all.
+    const double typed = text.getDoubleValue();
+    if (! std::isfinite (typed))
+        return lowest;
+    return (float) juce::jlimit ((double) lowest, (double) highest, typed);
+}
+
+void VarnuEditor::bpmLabelOnTextChange()
+{
+    const float bpm = typedEntryValue (bpmLabel.getText(), minBpm, maxBpm);
+    oneShotRealUnits ("dly_bpm", bpm);
+    oneShotNormalised ("dly_sync", 1.0f);
+    bpmLabel.setText (juce::String (bpm, 1), juce::dontSendNotification);
+}
+
+void VarnuEditor::msLabelOnTextChange()
+{
+    // A typed time is a free time: it always leaves tempo sync.
+    const float ms = typedEntryValue (msLabel.getText(), minTimeMs, maxTimeMs);
+    oneShotRealUnits ("dly_time", ms);
+    oneShotNormalised ("dly_sync", 0.0f);
+    msLabel.setText (juce::String (std::llround ((double) ms)), juce::dontSendNotification);
+}
+
+void VarnuEditor::hostLabelOnClick()
+{
+    // Following the host only makes sense synced, so turning it on syncs;
+    // turning it off leaves sync as it is.
+    const bool wasOn = rawValue ("dly_host_bpm") > 0.5f;
+    oneShotNormalised ("dly_host_bpm", wasOn ? 0.0f : 1.0f);
+    if (! wasOn)
+        oneShotNormalised ("dly_sync", 1.0f);
+}
+
+//==============================================================================
+void VarnuEditor::dlyPingPongIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    g.setColour (colour);
+    g.setFont (VarnuFonts::bold (juce::jmax (7.0f, 0.283f * w)));
+    g.drawText ("Ping", PaintHelpers::snapped ({ x, y, w, h / 2.0f }), juce::Justification::centredBottom, false);
+    g.drawText ("Pong", PaintHelpers::snapped ({ x, y + h / 2.0f, w, h - h / 2.0f }), juce::Justification::centredTop,
+                false);
+}
+
+void VarnuEditor::noteDivIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                                        int division)
+{
+    const int j = juce::jlimit (0, 4, division);
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+
+    // The glyph sits in a box above a strip that holds the label.
+    const float s = 0.4f * h;
+    const juce::Rectangle<float> strip (x, y + h - s, w, s);
+    const float gx = x + 2.0f, gy = y + 2.0f;
+    const float gw = juce::jmax (0.0f, w - 4.0f), gh = juce::jmax (0.0f, 0.6f * h - 4.0f);
+
+    g.setColour (colour);
+
+    const juce::Rectangle<float> head (gx + 0.04f * gw, gy + 0.64f * gh, 0.42f * gw, 0.3f * gh);
+    g.fillEllipse (head);
+
+    const float sx = head.getRight() - 1.4f;
+    const float stemTop = gy + 0.06f * gh;
+    g.fillRect (juce::Rectangle<float> (sx, stemTop, 1.7f, head.getCentreY() - stemTop));
+
+    // Quarter: none; dotted eighth, eighth and triplet: one; sixteenth: two.
+    const int flags = j == 0 ? 0 : (j == 4 ? 2 : 1);
+    for (int k = 0; k < flags; ++k)
+    {
+        const float fy = stemTop + 0.2f * (float) k * gh;
+        juce::Path flag;
+        flag.startNewSubPath (sx + 1.7f, fy);
+        flag.quadraticTo (sx + 0.32f * gw, fy + 0.12f * gh, sx + 0.22f * gw, fy + 0.3f * gh);
+        g.strokePath (flag, juce::PathStrokeType (1.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    if (j == 1)
+    {
+        const float d = juce::jmax (1.2f, 0.075f * gh);
+        g.fillEllipse (head.getRight() + 1.6f, head.getCentreY() - d, 2.0f * d, 2.0f * d);
+    }
+
+    if (j == 3)
+    {
+        const float t = juce::jmax (6.0f, 0.36f * gh);
+        g.setFont (VarnuFonts::bold (t));
+        g.drawText ("3", PaintHelpers::snapped ({ sx + 0.12f * gw, stemTop - 0.15f * t, 0.55f * gw, t }),
+                    juce::Justification::centredLeft, false);
+    }
+
+    g.setFont (VarnuFonts::bold (juce::jmax (7.0f, 0.52f * s)));
+    g.drawFittedText (kNoteDivisionLabels[j], PaintHelpers::snapped (strip), juce::Justification::centred, 1, 0.5f);
+}

@@ -412,6 +412,54 @@ public:
     // Reverb and delay details.
     void bindReverbDetails();
     void bindDelayDetails();
+    void reverbTypeButtonOnClick (int index);
+    // A detail icon's drag and wheel steps as one change gesture each on the
+    // parameter: begin at the drag's start, end at its end.
+    void bindDetailIconGestures (IconFader& icon, const char* parameterId);
+    // The stereo width icons of both pages: the ring is the width, a click
+    // toggles between 0 and 0.5, judged by the icon's own ring.
+    void stereoIconOnValueChange (IconFader& icon, const char* parameterId, float v);
+    void stereoIconOnClick (IconFader& icon, const char* parameterId);
+    void revPredelayIconOnValueChange (float v);
+    void revPredelayIconOnClick();
+    void revHighCutIconOnValueChange (float v);
+    void revHighCutIconOnClick();
+    void revLowCutIconOnValueChange (float v);
+    void revLowCutIconOnClick();
+    void revShimmerIconOnValueChange (float v);
+    void revShimmerIconOnClick();
+    void revPredelayIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void revHighCutIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void revLowCutIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    static void revShimmerIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    // The painters' drawing from explicit values, shared by the icons of
+    // both pages and the snapshot galleries.
+    static void paintStereoFan (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float ringValue);
+    static void paintPredelayDial (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                                   float ringValue, float predelayMs);
+    static void paintCutCurve (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool highCut,
+                               float cutoffHz);
+    // The numbers the reverb icons show: "20", "Off", "999", "4.0k", "150".
+    static juce::String predelayText (float ms);
+    static juce::String highCutText (float hz);
+    static juce::String lowCutText (float hz);
+
+    void dlyCharacterIconOnValueChange (float v);
+    void dlyCharacterIconOnClick();
+    void dlyDuckIconOnClick();
+    void dlyPingPongIconOnClick();
+    static void dlyPingPongIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool lit);
+    void dlyTapIconOnClick();
+    void noteDivIconOnClick (int division);
+    static void noteDivIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                                      int division);
+    void bpmLabelOnTextChange();
+    void msLabelOnTextChange();
+    void hostLabelOnClick();
+    // A typed tempo or time: the leading number of the text, limited to the
+    // range; a text without a finite leading number gives the lowest value.
+    static float typedEntryValue (const juce::String& text, float lowest, float highest);
+    static constexpr const char* kNoteDivisionLabels[5] { "1/4", "1/8.", "1/8", "1/8T", "1/16" };
 
     //==========================================================================
     // Members, in construction order; the destructor releases them in reverse.
