@@ -4,8 +4,94 @@
 
 #include "shared/processor/VarnuProcessor.h"
 
-void VarnuEditor::settingsPanelOnToggle() {}
-void VarnuEditor::settingsPanelOnRefresh() {}
-void VarnuEditor::settingsPanelOnKnobModeChange() {}
-void VarnuEditor::settingsPanelOnAccentChange() {}
-void VarnuEditor::settingsPanelOnThemeChange() {}
+namespace
+{
+    // For the displays that keep their copy of the theme flag as a plain
+    // member: take the flag and repaint only when it changed.
+    template <typename Display>
+    void takeThemeFlag (Display& display)
+    {
+        if (display.cachedLightTheme != lightTheme)
+        {
+            display.cachedLightTheme = lightTheme;
+            display.repaint();
+        }
+    }
+
+    // The tab that shows the section of the knob target the panel opened on.
+    int settingsTabForKnobTarget (int target)
+    {
+        switch (target)
+        {
+            case 1: return 5;   // I/O
+            case 4: return 1;   // COMP
+            case 5: return 2;   // AMP
+            case 6: return 3;   // DELAY
+            case 7: return 4;   // REVERB
+            default: return 0;  // DRIVE
+        }
+    }
+}
+
+void VarnuEditor::settingsPanelOnToggle()
+{
+    const bool open = ! settingsOpen;
+
+    if (open)
+    {
+        if (presetOverlayOpen)
+            togglePresetOverlay();
+        savedKnobTarget = knobTarget();
+        leaveModesForPage ("gear");
+    }
+
+    settingsOpen = open;
+    settingsPanel.setVisible (open);
+
+    if (open)
+    {
+        settingsPanel.refreshOnOpen();
+        settingsPanel.tabs.setCurrentTabIndex (settingsTabForKnobTarget (savedKnobTarget));
+    }
+    else
+    {
+        setKnobTarget (savedKnobTarget);
+    }
+
+    rebuildPage();
+    repaint();
+}
+
+void VarnuEditor::settingsPanelOnRefresh()
+{
+    syncFromParameters();
+}
+
+void VarnuEditor::settingsPanelOnKnobModeChange()
+{
+    matrixView = ! processorRef.oneKnobMode;
+    rebuildPage();
+    resized();
+    repaint();
+}
+
+void VarnuEditor::settingsPanelOnAccentChange()
+{
+    syncFromParameters();
+    repaint();
+}
+
+void VarnuEditor::settingsPanelOnThemeChange()
+{
+    lightTheme = processorRef.uiTheme == 1;
+
+    pad.refreshTheme();
+    gainReductionMeter.refreshTheme();
+    takeThemeFlag (gateSpectrum);
+    takeThemeFlag (outputEq);
+    tunerGraph.refreshTheme();
+    inputMeter.refreshTheme();
+    outputMeter.refreshTheme();
+
+    repaint();
+}
