@@ -117,14 +117,14 @@ TEST_F (EditorTest, DelayCharacterCaptionTurnsAnalogAtOneHalf)
 
 TEST_F (EditorTest, ReverbTypeLightsTheRoundedIndexOnly)
 {
-    for (float type : { 0.0f, 1.0f, 2.0f })
+    for (int type : { 0, 1, 2 })
     {
         editor.reset();
-        setReal ("rev_type", type);
+        setReal ("rev_type", (float) type);
         auto& e = open();
-        EXPECT_EQ (e.springTypeIcon.lit, type == 0.0f);
-        EXPECT_EQ (e.hallTypeIcon.lit, type == 1.0f);
-        EXPECT_EQ (e.plateTypeIcon.lit, type == 2.0f);
+        EXPECT_EQ (e.springTypeIcon.lit, type == 0);
+        EXPECT_EQ (e.hallTypeIcon.lit, type == 1);
+        EXPECT_EQ (e.plateTypeIcon.lit, type == 2);
     }
 }
 
@@ -444,7 +444,9 @@ TEST_F (EditorTest, EveryWidthKeepsControlsInsideTheWindowAndApart)
 
                 // The lower page stays above the main row.
                 if (e.pad.isVisible())
+                {
                     ASSERT_LE (e.pad.getBottom(), e.inputIcon.getY()) << "W " << W;
+                }
 
                 // The input calibration icons stay in their halves of the page.
                 if (matrix && page == 7)
