@@ -97,16 +97,7 @@ void VarnuEditor::rebuildPage()
             break;
 
         case 5:
-            outputEq.setHpFreq (rawValue ("io_hp_freq"));
-            outputEq.setLpFreq (rawValue ("io_lp_freq"));
-            outputEq.setLowGain (rawValue ("io_eq_low"));
-            outputEq.setMidGain (rawValue ("io_eq_mid"));
-            outputEq.setHighMidGain (rawValue ("io_eq_himid"));
-            outputEq.setHighGain (rawValue ("io_eq_high"));
-            outputEq.setLowQ (rawValue ("io_eq_low_q"));
-            outputEq.setMidQ (rawValue ("io_eq_mid_q"));
-            outputEq.setHighMidQ (rawValue ("io_eq_himid_q"));
-            outputEq.setHighQ (rawValue ("io_eq_high_q"));
+            pushEqualiserFiltersAndBands();
             break;
 
         default:

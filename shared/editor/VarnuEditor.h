@@ -123,6 +123,9 @@ public:
     void bindReverbTypeButton (IconFader& button, const juce::String& name, int index);
     static void styleUtilityButton (juce::TextButton& button, const juce::String& tooltip);
     void updateVoicingColour();
+    // The equaliser display's filter frequencies, band gains and Qs from the
+    // parameters (construction and the output page).
+    void pushEqualiserFiltersAndBands();
     void pushAccentToControls (juce::Colour accent);
     void pushThemeToDisplays();
     juce::Colour accentColour() const { return editorLookAndFeel.accent; }
