@@ -8,6 +8,7 @@
 // zero size, never negative: a tiny icon draws its labels and nothing else.
 
 #include "shared/editor/VarnuEditor.h"
+#include "shared/editor/VoicingStyles.h"
 
 #include "shared/controls/PaintHelpers.h"
 #include "shared/controls/VarnuFonts.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-    constexpr const char* voicingNames[] = { "Black", "Thirty", "Plexi", "Modern" };
-    constexpr juce::uint32 voicingTextColours[] = { 0xffcfcfcf, 0xffe7be4e, 0xff181818, 0xfff5f5f5 };
     constexpr const char* cabSizeLabels[] = { "4x12", "2x12", "1x12" };
     constexpr const char* micTypeLabels[] = { "Dynamic", "Condenser", "Ribbon" };
 
@@ -145,7 +144,7 @@ namespace
 //==============================================================================
 juce::String VarnuEditor::voicingIconName() const
 {
-    return voicingNames[juce::jlimit (0, 3, juce::roundToInt (rawValue ("amp_voicing")))];
+    return kVoicingNames[(size_t) juce::jlimit (0, 3, juce::roundToInt (rawValue ("amp_voicing")))];
 }
 
 juce::String VarnuEditor::cabSizeIconLabel() const
@@ -198,9 +197,9 @@ void VarnuEditor::voicingIconPaintIcon (juce::Graphics& g, juce::Rectangle<float
     g.setFont (VarnuFonts::bold (fp));
     PaintHelpers::drawFittedLabel (g, "Preset", { x, y - 0.18f * R - 1.05f * fp, w, fp }, 0.7f);
 
-    g.setColour (juce::Colour (voicingTextColours[n]));
+    g.setColour (juce::Colour (kVoicingNameColours[(size_t) n]));
     g.setFont (VarnuFonts::bold (juce::jmax (8.0f, 0.3f * R)));
-    PaintHelpers::drawFittedLabel (g, voicingNames[n], area, 0.85f);
+    PaintHelpers::drawFittedLabel (g, kVoicingNames[(size_t) n], area, 0.85f);
 }
 
 void VarnuEditor::cabSizeIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c, bool)

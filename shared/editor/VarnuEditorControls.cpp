@@ -5,6 +5,7 @@
 // build, the refresh timer and syncFromParameters keep them current.
 
 #include "shared/editor/VarnuEditor.h"
+#include "shared/editor/VoicingStyles.h"
 
 #include "shared/controls/VarnuFonts.h"
 #include "shared/processor/VarnuProcessor.h"
@@ -584,9 +585,8 @@ void VarnuEditor::pushEqualiserFiltersAndBands()
 
 void VarnuEditor::updateVoicingColour()
 {
-    static constexpr juce::uint32 kVoicingColours[] = { 0xff242424, 0xffa83434, 0xffd4a23a, 0xff8d8d8d };
     const int i = juce::jlimit (0, 3, juce::roundToInt (rawValue ("amp_voicing")));
-    voicingIcon.setAccentColour (juce::Colour (kVoicingColours[i]));
+    voicingIcon.setAccentColour (juce::Colour (kVoicingColours[(size_t) i]));
     voicingIcon.repaint();
 }
 

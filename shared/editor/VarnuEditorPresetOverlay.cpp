@@ -4,6 +4,7 @@
 // thousandths of the width rather than in design units.
 
 #include "shared/editor/VarnuEditor.h"
+#include "shared/editor/VoicingStyles.h"
 
 #include "shared/behaviours/OutputEqPresets.h"
 #include "shared/controls/PaintHelpers.h"
@@ -14,20 +15,6 @@
 
 namespace
 {
-    struct VoicingStyle
-    {
-        const char* name;
-        juce::uint32 badge;
-        juce::uint32 text;
-    };
-
-    constexpr VoicingStyle voicingStyles[] = {
-        { "Black", 0xff242424, 0xffcfcfcf },
-        { "Thirty", 0xffa83434, 0xffe7be4e },
-        { "Plexi", 0xffd4a23a, 0xff181818 },
-        { "Modern", 0xff8d8d8d, 0xfff5f5f5 },
-    };
-
     struct OverlayMetrics
     {
         int PW, PH, PX, PY;
@@ -209,11 +196,11 @@ int VarnuEditor::classifyPresetEq (int slot) const
 void VarnuEditor::drawVoicingBadge (juce::Graphics& g, juce::Rectangle<float> area, int voicing, bool ampOn)
 {
     const int v = juce::jlimit (0, 3, voicing);
-    const auto& style = voicingStyles[v];
+    const auto index = (size_t) v;
     const float r = 0.5f * juce::jmin (area.getWidth(), area.getHeight());
     const float cx = area.getCentreX(), cy = area.getCentreY();
 
-    g.setColour (ampOn ? juce::Colour (style.badge) : juce::Colour (0xff404040));
+    g.setColour (ampOn ? juce::Colour (kVoicingColours[index]) : juce::Colour (0xff404040));
     g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
 
     if (ampOn && (v == 1 || v == 3))
@@ -255,9 +242,9 @@ void VarnuEditor::drawVoicingBadge (juce::Graphics& g, juce::Rectangle<float> ar
         }
     }
 
-    g.setColour (ampOn ? juce::Colour (style.text) : juce::Colour (0xff999999));
+    g.setColour (ampOn ? juce::Colour (kVoicingNameColours[index]) : juce::Colour (0xff999999));
     g.setFont (VarnuFonts::bold (juce::jmax (0.42f * r, 6.5f)));
-    g.drawFittedText (style.name, area.toNearestInt(), juce::Justification::centred, 1, 0.75f);
+    g.drawFittedText (kVoicingNames[index], area.toNearestInt(), juce::Justification::centred, 1, 0.75f);
 }
 
 void VarnuEditor::drawPresetRow (juce::Graphics& g, int row, juce::Rectangle<int> rowBounds)
