@@ -5,6 +5,7 @@
 
 #include "shared/editor/VarnuEditor.h"
 
+#include "shared/controls/PaintHelpers.h"
 #include "shared/controls/VarnuFonts.h"
 #include "shared/processor/VarnuProcessor.h"
 
@@ -158,12 +159,8 @@ void VarnuEditor::boundTogglePaintIcon (juce::Graphics& g, juce::Rectangle<float
 {
     g.setColour (colour);
 
-    auto font = VarnuFonts::bold (juce::jmax (9.0f, 0.32f * area.getHeight()));
-    const float labelWidth = juce::GlyphArrangement::getStringWidth (font, label);
-    const float room = 0.85f * area.getWidth();
-    if (labelWidth > room && labelWidth > 0.0f)
-        font = font.withHeight (font.getHeight() * room / labelWidth);
-
-    g.setFont (font);
+    // A label wider than 85 % of the area is drawn in a proportionally smaller font.
+    g.setFont (PaintHelpers::fittedToWidth (VarnuFonts::bold (juce::jmax (9.0f, 0.32f * area.getHeight())), label,
+                                            0.85f * area.getWidth()));
     g.drawText (label, area, juce::Justification::centred, false);
 }
