@@ -4,6 +4,7 @@
 
 #include "shared/controls/VarnuLookAndFeel.h"
 
+#include "shared/controls/PaintHelpers.h"
 #include "shared/controls/VarnuFonts.h"
 
 #include <cmath>
@@ -22,14 +23,9 @@ namespace
         return juce::Colour ((juce::uint8) level, (juce::uint8) level, (juce::uint8) level, (juce::uint8) alpha);
     }
 
-    // Each channel moved toward white (factor < 1 keeps that share of the
-    // distance) or scaled toward black; the alpha is kept.
-    juce::Colour towardWhite (juce::Colour c, float keep)
-    {
-        auto ch = [keep] (juce::uint8 v) { return (juce::uint8) (int) (255.0f - (float) (255 - v) * keep); };
-        return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
-    }
+    using PaintHelpers::towardWhite;
 
+    // Each channel scaled toward black; the alpha is kept.
     juce::Colour towardBlack (juce::Colour c, float factor)
     {
         auto ch = [factor] (juce::uint8 v) { return (juce::uint8) (int) ((float) v * factor); };
