@@ -162,43 +162,9 @@ void VarnuEditor::noteDivIconPaintIcon (juce::Graphics& g, juce::Rectangle<float
     // The glyph sits in a box above a strip that holds the label.
     const float s = 0.4f * h;
     const juce::Rectangle<float> strip (x, y + h - s, w, s);
-    const float gx = x + 2.0f, gy = y + 2.0f;
-    const float gw = juce::jmax (0.0f, w - 4.0f), gh = juce::jmax (0.0f, 0.6f * h - 4.0f);
+    drawNoteValueIcon (g, { x, y, w, 0.6f * h }, colour, j);
 
     g.setColour (colour);
-
-    const juce::Rectangle<float> head (gx + 0.04f * gw, gy + 0.64f * gh, 0.42f * gw, 0.3f * gh);
-    g.fillEllipse (head);
-
-    const float sx = head.getRight() - 1.4f;
-    const float stemTop = gy + 0.06f * gh;
-    g.fillRect (juce::Rectangle<float> (sx, stemTop, 1.7f, head.getCentreY() - stemTop));
-
-    // Quarter: none; dotted eighth, eighth and triplet: one; sixteenth: two.
-    const int flags = j == 0 ? 0 : (j == 4 ? 2 : 1);
-    for (int k = 0; k < flags; ++k)
-    {
-        const float fy = stemTop + 0.2f * (float) k * gh;
-        juce::Path flag;
-        flag.startNewSubPath (sx + 1.7f, fy);
-        flag.quadraticTo (sx + 0.32f * gw, fy + 0.12f * gh, sx + 0.22f * gw, fy + 0.3f * gh);
-        g.strokePath (flag, juce::PathStrokeType (1.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    }
-
-    if (j == 1)
-    {
-        const float d = juce::jmax (1.2f, 0.075f * gh);
-        g.fillEllipse (head.getRight() + 1.6f, head.getCentreY() - d, 2.0f * d, 2.0f * d);
-    }
-
-    if (j == 3)
-    {
-        const float t = juce::jmax (6.0f, 0.36f * gh);
-        g.setFont (VarnuFonts::bold (t));
-        g.drawText ("3", PaintHelpers::snapped ({ sx + 0.12f * gw, stemTop - 0.15f * t, 0.55f * gw, t }),
-                    juce::Justification::centredLeft, false);
-    }
-
     g.setFont (VarnuFonts::bold (juce::jmax (7.0f, 0.52f * s)));
     g.drawFittedText (kNoteDivisionLabels[j], PaintHelpers::snapped (strip), juce::Justification::centred, 1, 0.5f);
 }
