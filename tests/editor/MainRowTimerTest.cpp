@@ -2,44 +2,12 @@
 // with an injected clock.
 
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/controls/RepaintProbe.h"
 
 #include <cmath>
 
 namespace
 {
-    // Counts what a tick asks to repaint on the editor: whole-window repaints
-    // apart from the regions its children invalidate.
-    class EditorRepaints : public juce::CachedComponentImage
-    {
-    public:
-        static EditorRepaints& attach (juce::Component& c)
-        {
-            c.setVisible (true);
-            auto* probe = new EditorRepaints();
-            c.setCachedComponentImage (probe);
-            probe->clear();
-            return *probe;
-        }
-
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++whole; return false; }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            regions.push_back (area);
-            return false;
-        }
-        void releaseResources() override {}
-
-        void clear()
-        {
-            whole = 0;
-            regions.clear();
-        }
-
-        int whole = 0;
-        std::vector<juce::Rectangle<int>> regions;
-    };
-
     void publishReading (VarnuProcessor& p, bool valid, int note = 69, float cents = 0.0f)
     {
         p.tunerReading.valid = valid;
@@ -542,7 +510,7 @@ TEST_F (EditorTest, AnIdleEditorRepaintsOnlyWhatChanges)
     auto& e = open (1000);
     for (int i = 0; i < 5; ++i)
         e.timerCallback();
-    auto& probe = EditorRepaints::attach (e);
+    auto& probe = RepaintProbe::attach (e);
 
     for (int i = 0; i < 120; ++i)
         e.timerCallback();
@@ -556,7 +524,7 @@ TEST_F (EditorTest, AnIdleEditorRepaintsOnlyWhatChanges)
     e.rebuildPage();
     for (int i = 0; i < 5; ++i)
         e.timerCallback();
-    probe.clear();
+    probe.take();
     for (int i = 0; i < 120; ++i)
         e.timerCallback();
     EXPECT_EQ (probe.whole, 0);
