@@ -331,7 +331,16 @@ void AmpModel::classicPreamp (float* s, int len, const AmpParams& p, const Coeff
         if (c.stageIsTube[i])
         {
             if (p.ampAdaa)
-                adaaStretch (c.stageCurves[i], *c.stageTables[i], v, len, st.preampX1[i], w);
+            {
+                // The curve called directly, so that it is inlined.
+                const auto run = [&] (auto curve) { adaaStretch (curve, *c.stageTables[i], v, len, st.preampX1[i], w); };
+                if (c.stageCurves[i] == triodeStageCurve)
+                    run ([] (float in) { return triodeStageCurve (in); });
+                else if (c.stageCurves[i] == triodeCurveMu44)
+                    run ([] (float in) { return triodeCurveMu44 (in); });
+                else
+                    run ([] (float in) { return triodeCurveMu60 (in); });
+            }
             else
                 for (int j = 0; j < len; ++j)
                     w[j] = c.stageCurves[i] (v[j]);

@@ -396,6 +396,8 @@ inline void adaaStretch (Curve&& curve, const TubeTable& table, const float* x, 
     double f[kMaxRun + 1];
     int mid[kMaxRun];
     int mids = 0;
+    float memoMid = 0.0f, memoValue = 0.0f;
+    bool memoValid = false;
     f[0] = tubeTableAntiderivative (table, (double) x1);
     for (int start = 0; start < len; start += kMaxRun)
     {
@@ -418,8 +420,18 @@ inline void adaaStretch (Curve&& curve, const TubeTable& table, const float* x, 
                 outs[j] = (float) ((f[j + 1] - f[j]) / (xd - x1d));
             }
         }
+        // A held input (silence) repeats its midpoint: evaluated once.
         for (int m = 0; m < mids; ++m)
-            outs[mid[m]] = curve (outs[mid[m]]);
+        {
+            float& o = outs[mid[m]];
+            if (! (memoValid && std::memcmp (&o, &memoMid, sizeof (float)) == 0))
+            {
+                memoMid = o;
+                memoValue = curve (o);
+                memoValid = true;
+            }
+            o = memoValue;
+        }
         x1 = xs[n - 1];
         f[0] = f[n];
     }
