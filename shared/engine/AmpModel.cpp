@@ -134,8 +134,6 @@ void AmpModel::prepare (double newSampleRate, int maxBlock)
 
 void AmpModel::forgetRememberedWork() noexcept
 {
-    for (auto& site : preampSites)
-        site.forget();
     for (auto& site : channel2Sites)
         site.forget();
     piSite.forget();

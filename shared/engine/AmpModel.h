@@ -127,7 +127,7 @@ private:
     CabinetSection cabinet;
     PowerTableCache powerTableCache;
     const TubeTable* powerTable = nullptr;
-    AdaaSite preampSites[3], channel2Sites[6], piSite, powerSite;
+    AdaaSite channel2Sites[6], piSite, powerSite;
     const float excursionDepth = -0.05f;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversamplers[3];
