@@ -1,4 +1,5 @@
 #include "shared/engine/AmpModel.h"
+#include "shared/engine/dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,8 +134,6 @@ void AmpModel::prepare (double newSampleRate, int maxBlock)
 
 void AmpModel::forgetRememberedWork() noexcept
 {
-    for (auto& site : preampSites)
-        site.forget();
     for (auto& site : channel2Sites)
         site.forget();
     piSite.forget();
@@ -303,58 +302,89 @@ void AmpModel::computeCoefficients (const AmpParams& p, double r, Coefficients& 
 }
 
 //==============================================================================
-float AmpModel::classicPreamp (float s, const AmpParams& p, const Coefficients& c) noexcept
+void AmpModel::classicPreamp (float* s, int len, const AmpParams& p, const Coefficients& c) noexcept
 {
     auto& st = state;
-    const float x = s * c.preampGain;
-    st.brightLp = (1.0f - c.brightPole) * x + c.brightPole * st.brightLp;
-    float o = x + (x - st.brightLp) * c.bright;
+    float o[kStretch];
+    for (int j = 0; j < len; ++j)
+    {
+        const float x = s[j] * c.preampGain;
+        st.brightLp = (1.0f - c.brightPole) * x + c.brightPole * st.brightLp;
+        o[j] = x + (x - st.brightLp) * c.bright;
+    }
 
     for (int i = 0; i < 3; ++i)
     {
-        float v = st.coupling[i].process (o, c.coupling, kSvfButterworthK).high;
-        v = v * c.stageGain[i];
-        if (v > 0.8f)
-            v = softAbove (v, 0.8f, 0.15f);
+        // Coupling high-pass, stage gain and the grid's soft limit.
+        float v[kStretch], w[kStretch];
+        for (int j = 0; j < len; ++j)
+            v[j] = st.coupling[i].process (o[j], c.coupling, kSvfButterworthK).high * c.stageGain[i];
+        for (int j = 0; j < len; ++j)
+            if (v[j] > 0.8f)
+                v[j] = softAbove (v[j], 0.8f, 0.15f);
 
+        // The valve curve: each sample's anti-aliased step needs only its
+        // input and the one before, so the stretch's steps are independent.
         const float amount = c.amount[i];
-        float w;
         if (c.stageIsTube[i])
         {
-            w = p.ampAdaa ? adaaEvaluate (c.stageCurves[i], *c.stageTables[i], v, st.preampX1[i], preampSites[i])
-                          : c.stageCurves[i] (v);
+            if (p.ampAdaa)
+            {
+                // The curve called directly, so that it is inlined.
+                const auto run = [&] (auto curve) { adaaStretch (curve, *c.stageTables[i], v, len, st.preampX1[i], w); };
+                if (c.stageCurves[i] == triodeStageCurve)
+                    run ([] (float in) { return triodeStageCurve (in); });
+                else if (c.stageCurves[i] == triodeCurveMu44)
+                    run ([] (float in) { return triodeCurveMu44 (in); });
+                else
+                    run ([] (float in) { return triodeCurveMu60 (in); });
+            }
+            else
+                for (int j = 0; j < len; ++j)
+                    w[j] = c.stageCurves[i] (v[j]);
             if (p.legacyDc)
-                w -= 0.02f * amount;
+                for (int j = 0; j < len; ++j)
+                    w[j] -= 0.02f * amount;
         }
         else
         {
-            if (v >= 0.0f)
+            for (int j = 0; j < len; ++j)
             {
-                const float A = v / (0.6f * std::abs (v) + 1.0f);
-                w = A + 0.12f * A * A;
+                const float x = v[j];
+                float y;
+                if (x >= 0.0f)
+                {
+                    const float A = x / (0.6f * std::abs (x) + 1.0f);
+                    y = A + 0.12f * A * A;
+                }
+                else
+                {
+                    const float B = x / (1.4f * std::abs (x) + 1.0f);
+                    y = B + 0.05f * B * B;
+                }
+                w[j] = y - 0.02f * amount;
             }
-            else
-            {
-                const float B = v / (1.4f * std::abs (v) + 1.0f);
-                w = B + 0.05f * B * B;
-            }
-            w -= 0.02f * amount;
         }
-        const float y = (1.0f - amount) * v + amount * w;
 
-        float beta = c.stageLp;
-        if (c.millerMode != 0)
+        // Mix, Miller envelope and the stage's low-pass.
+        for (int j = 0; j < len; ++j)
         {
-            const float ay = std::abs (y);
-            float& env = st.millerEnv[i];
-            env += (ay - env) * (ay > env ? c.millerAttack : c.millerRelease);
-            const float e = std::min (env, 1.0f);
-            beta = c.millerMode == 1 ? c.stageLp / (0.5f * e + 1.0f) : c.stageLp / std::max (0.5f, 1.0f - 0.25f * e);
+            const float y = (1.0f - amount) * v[j] + amount * w[j];
+            float beta = c.stageLp;
+            if (c.millerMode != 0)
+            {
+                const float ay = std::abs (y);
+                float& env = st.millerEnv[i];
+                env += (ay - env) * (ay > env ? c.millerAttack : c.millerRelease);
+                const float e = std::min (env, 1.0f);
+                beta = c.millerMode == 1 ? c.stageLp / (0.5f * e + 1.0f)
+                                         : c.stageLp / std::max (0.5f, 1.0f - 0.25f * e);
+            }
+            st.preampLp[i] += (y - st.preampLp[i]) * beta;
+            o[j] = st.preampLp[i];
         }
-        st.preampLp[i] += (y - st.preampLp[i]) * beta;
-        o = st.preampLp[i];
     }
-    return o;
+    std::copy (o, o + len, s);
 }
 
 float AmpModel::preampChain (float s, const Coefficients& c) noexcept
@@ -436,7 +466,7 @@ void AmpModel::powerStages (const float* u, int n, float sagGain, float piBias, 
         {
             // Above 400 |e| = 18, f < 2^-25 and 1 - f is exactly 1 in float.
             const float x = 400.0f * std::abs (e[j]);
-            const float f = x > 18.0f ? 0.0f : std::exp (-x);
+            const float f = x > 18.0f ? 0.0f : dsp::libm::expf (-x);
             e[j] = 0.15f * (1.0f - f) * e[j] + 0.85f * e[j];
         }
 
@@ -637,128 +667,151 @@ float AmpModel::powerAmp (float n, float sagGain, float piBias, const AmpParams&
 }
 
 //==============================================================================
-float AmpModel::valveStages (float x, const AmpParams& p, const Coefficients& c) noexcept
+void AmpModel::valveStages (const float* x, float* out, int len, const AmpParams& p, const Coefficients& c) noexcept
 {
+    // The stages run in passes over the stretch, each stage's operations in
+    // the same order per sample as one sample at a time would run them: only
+    // the feedback solver depends on its own previous sample through a long
+    // chain, and the passes around it no longer wait behind it.
     auto& st = state;
+    float s[kStretch], n[kStretch], sag[kStretch], bias[kStretch];
 
-    // 1. Input high-pass.
-    st.inputLp += (x - st.inputLp) * c.inputHp;
-    float s = x - st.inputLp;
-
-    // 2. Bias excursion: the operating point shifts with the level.
-    if (p.biasExcursion)
+    // 1-2. Input high-pass and bias excursion.
+    for (int i = 0; i < len; ++i)
     {
-        const float v = std::abs (s);
-        st.excursionEnv += (v - st.excursionEnv) * (v > st.excursionEnv ? c.excursionAttack : c.excursionRelease);
-        s += std::min (st.excursionEnv, 1.0f) * excursionDepth;
+        st.inputLp += (x[i] - st.inputLp) * c.inputHp;
+        float v = x[i] - st.inputLp;
+        if (p.biasExcursion)
+        {
+            const float a = std::abs (v);
+            st.excursionEnv += (a - st.excursionEnv) * (a > st.excursionEnv ? c.excursionAttack : c.excursionRelease);
+            v += std::min (st.excursionEnv, 1.0f) * excursionDepth;
+        }
+        s[i] = v;
     }
 
     // 3. Preamp.
-    s = p.channel2 ? preampChain (s, c) : classicPreamp (s, p, c);
+    if (p.channel2)
+        for (int i = 0; i < len; ++i)
+            s[i] = preampChain (s[i], c);
+    else
+        classicPreamp (s, len, p, c);
 
-    // 4. DC blocker.
-    if (p.dcBlockOn)
-        s = st.dcBlocker.process (s, c.dcPole);
-
-    // 5. Tone stack.
-    const float u = s * p.preampVolume;
-    const float lowA = st.tone180.process (u, c.g180, kToneStackK).low;
-    const float lowB = st.tone2800.process (u - lowA, c.g2800, kToneStackK).low;
-    const float high = u - lowA - lowB;
-    float t = lowA * c.bassGain + lowB * c.midGain + high * c.trebleGain;
-
-    // 6. Mid scoop.
-    if (p.midScoop)
-        t = st.midScoop.processGuarded (t);
-
-    // 7. Bloom: level-dependent low-mid lift and presence.
+    // 4-10. DC blocker, tone stack, mid scoop, bloom, pre-power cut, sag and
+    // the pre-PI high-pass.
+    for (int i = 0; i < len; ++i)
     {
-        const float at = std::abs (t);
-        const float a = at > st.bloomEnv ? c.bloomAttack : c.bloomRelease;
-        st.bloomEnv = (1.0f - a) * at + a * st.bloomEnv;
-        const float e = std::min (st.bloomEnv, 1.0f);
-        const float band90 = st.bloom90.process (t, c.g90, 1.0f / 3.0f).band;
-        t += c.bloomLift * band90 * e;
-        const float low3k = st.bloom3k.process (t, c.g3000, kSvfButterworthK).low;
-        t = (1.0f + 0.4f * e) * (t - low3k) + low3k;
-    }
+        float v = s[i];
+        if (p.dcBlockOn)
+            v = st.dcBlocker.process (v, c.dcPole);
 
-    // 8. Pre-power cut.
-    const float lowP = st.prePowerCut.process (t, c.gPrePower, kSvfButterworthK).low;
-    float n = lowP * c.cutGain + (t - lowP);
+        const float u = v * p.preampVolume;
+        const float lowA = st.tone180.process (u, c.g180, kToneStackK).low;
+        const float lowB = st.tone2800.process (u - lowA, c.g2800, kToneStackK).low;
+        const float high = u - lowA - lowB;
+        float t = lowA * c.bassGain + lowB * c.midGain + high * c.trebleGain;
 
-    // 9. Supply sag.
-    float sagGain;
-    {
-        const float v = std::abs (n * c.drive);
-        const float a = v > st.sagEnv ? c.sagAttack : c.sagRelease;
-        st.sagEnv = (1.0f - a) * v + a * st.sagEnv;
-        if (p.swellBloom)
+        if (p.midScoop)
+            t = st.midScoop.processGuarded (t);
+
+        // Bloom: level-dependent low-mid lift and presence.
         {
-            st.swellVelocity += ((p.sagDepth * st.sagEnv - st.swellPosition) * c.springStiffness
-                                 - c.springDamping * st.swellVelocity)
-                              * c.invRate;
-            if (! finite (st.swellVelocity))
-                st.swellVelocity = 0.0f;
-            st.swellPosition += st.swellVelocity * c.invRate;
-            if (! finite (st.swellPosition))
-                st.swellPosition = 0.0f;
-            sagGain = std::clamp (1.0f / (st.swellPosition + 1.0f), 0.4f, 1.25f);
+            const float at = std::abs (t);
+            const float a = at > st.bloomEnv ? c.bloomAttack : c.bloomRelease;
+            st.bloomEnv = (1.0f - a) * at + a * st.bloomEnv;
+            const float e = std::min (st.bloomEnv, 1.0f);
+            const float band90 = st.bloom90.process (t, c.g90, 1.0f / 3.0f).band;
+            t += c.bloomLift * band90 * e;
+            const float low3k = st.bloom3k.process (t, c.g3000, kSvfButterworthK).low;
+            t = (1.0f + 0.4f * e) * (t - low3k) + low3k;
         }
-        else
+
+        const float lowP = st.prePowerCut.process (t, c.gPrePower, kSvfButterworthK).low;
+        float nv = lowP * c.cutGain + (t - lowP);
+
+        // Supply sag.
+        float sagGain;
         {
-            sagGain = 1.0f / (p.sagDepth * st.sagEnv + 1.0f);
+            const float a0 = std::abs (nv * c.drive);
+            const float a = a0 > st.sagEnv ? c.sagAttack : c.sagRelease;
+            st.sagEnv = (1.0f - a) * a0 + a * st.sagEnv;
+            if (p.swellBloom)
+            {
+                st.swellVelocity += ((p.sagDepth * st.sagEnv - st.swellPosition) * c.springStiffness
+                                     - c.springDamping * st.swellVelocity)
+                                  * c.invRate;
+                if (! finite (st.swellVelocity))
+                    st.swellVelocity = 0.0f;
+                st.swellPosition += st.swellVelocity * c.invRate;
+                if (! finite (st.swellPosition))
+                    st.swellPosition = 0.0f;
+                sagGain = std::clamp (1.0f / (st.swellPosition + 1.0f), 0.4f, 1.25f);
+            }
+            else
+            {
+                sagGain = 1.0f / (p.sagDepth * st.sagEnv + 1.0f);
+            }
         }
-    }
-    const float piBias = p.dynBiasShift * st.sagEnv + p.piBiasOffset;
+        bias[i] = p.dynBiasShift * st.sagEnv + p.piBiasOffset;
+        sag[i] = sagGain;
 
-    // 10. Pre-PI high-pass.
-    if (p.prePiHpf)
+        if (p.prePiHpf)
+        {
+            st.prePiLp += (nv - st.prePiLp) * c.prePiHp;
+            nv -= st.prePiLp;
+        }
+        n[i] = nv;
+    }
+
+    // 11-12. Phase inverter and power tubes in the feedback loop; the
+    // de-emphasis undoes the pre-power cut and feeds the next sample's loop.
+    float o[kStretch];
+    for (int i = 0; i < len; ++i)
     {
-        st.prePiLp += (n - st.prePiLp) * c.prePiHp;
-        n -= st.prePiLp;
+        const float pw = powerAmp (n[i], sag[i], bias[i], p, c);
+        const float lowD = st.deEmphasis.process (pw, c.gPrePower, kSvfButterworthK).low;
+        o[i] = lowD * c.cutGainInverse + (pw - lowD);
+        st.previousOutput = o[i];
     }
 
-    // 11. Phase inverter and power tubes in the feedback loop.
-    const float pw = powerAmp (n, sagGain, piBias, p, c);
-
-    // 12. De-emphasis undoes the pre-power cut.
-    const float lowD = st.deEmphasis.process (pw, c.gPrePower, kSvfButterworthK).low;
-    const float o = lowD * c.cutGainInverse + (pw - lowD);
-    st.previousOutput = o;
-
-    // 13. Hysteresis.
-    st.hystDeriv += ((o - st.hystPrev) - st.hystDeriv) * c.hystDeriv;
-    st.hystPrev = o;
-    st.hystLevel += (std::abs (o) - st.hystLevel) * c.hystLevel;
-    float q = (0.15f * st.hystLevel + p.hysteresisK) * st.hystDeriv + o;
-    q = q / (0.1f * std::abs (q) + 1.0f);
-
-    // 14. Output transformer magnetic memory.
-    if (c.otMemory > 0.0f)
+    // 13-17. Hysteresis, output transformer and output stage.
+    for (int i = 0; i < len; ++i)
     {
-        if (! finite (st.otMemory))
-            st.otMemory = 0.0f;
-        st.otMemory = vmath::tanhOne (c.otMemory * st.otMemory + q);
-        q = (1.0f - c.otMemory) * st.otMemory;
+        const float ov = o[i];
+        st.hystDeriv += ((ov - st.hystPrev) - st.hystDeriv) * c.hystDeriv;
+        st.hystPrev = ov;
+        st.hystLevel += (std::abs (ov) - st.hystLevel) * c.hystLevel;
+        float q = (0.15f * st.hystLevel + p.hysteresisK) * st.hystDeriv + ov;
+        q = q / (0.1f * std::abs (q) + 1.0f);
+
+        if (c.otMemory > 0.0f)
+        {
+            if (! finite (st.otMemory))
+                st.otMemory = 0.0f;
+            st.otMemory = vmath::tanhOne (c.otMemory * st.otMemory + q);
+            q = (1.0f - c.otMemory) * st.otMemory;
+        }
+
+        st.otHighLp = (1.0f - c.otHpPole) * q + c.otHpPole * st.otHighLp;
+        st.otLowLp += ((q - st.otHighLp) - st.otLowLp) * c.otLp;
+        q = st.otLowLp;
+
+        if (p.otLeakage)
+            q = st.otLeakage.processGuarded (q);
+        out[i] = q;
     }
 
-    // 15. Output transformer band.
-    st.otHighLp = (1.0f - c.otHpPole) * q + c.otHpPole * st.otHighLp;
-    st.otLowLp += ((q - st.otHighLp) - st.otLowLp) * c.otLp;
-    q = st.otLowLp;
-
-    // 16. Leakage-inductance resonance.
-    if (p.otLeakage)
-        q = st.otLeakage.processGuarded (q);
-
-    // 17. Output stage.
+    // 17. Output stage, sample by sample independent.
+    float sat[kStretch], scaled[kStretch];
+    for (int i = 0; i < len; ++i)
+        scaled[i] = out[i] >= 0.0f ? out[i] / 0.8f : out[i];
+    vmath::tanhArray (scaled, sat, len);
+    for (int i = 0; i < len; ++i)
     {
-        const float sat = q >= 0.0f ? 0.8f * vmath::tanhOne (q / 0.8f) : vmath::tanhOne (q);
-        q += (sat - q) * std::min (0.3f * std::abs (q), 0.25f);
+        const float q = out[i];
+        const float t = q >= 0.0f ? 0.8f * sat[i] : sat[i];
+        out[i] = q + (t - q) * std::min (0.3f * std::abs (q), 0.25f);
     }
-
-    return q;
 }
 
 float AmpModel::cabinetAndMix (float dry, float q, float h, const AmpParams& p) noexcept
@@ -774,17 +827,14 @@ float AmpModel::cabinetAndMix (float dry, float q, float h, const AmpParams& p) 
 template <typename NextGain>
 void AmpModel::runStretches (float* x, int n, NextGain&& nextGain, const AmpParams& p, const Coefficients& c) noexcept
 {
-    // The valve stages over a short stretch, then the cabinet over it: the
-    // cabinet's long per-sample chain then overlaps its next sample's instead
-    // of waiting behind the valve stages' (same operations, same order per stage).
-    constexpr int kStretch = 32;
+    // The valve stages over a short stretch, then the cabinet over it (same
+    // operations, same order per stage).
     float q[kStretch];
     for (int start = 0; start < n; start += kStretch)
     {
         const int length = std::min (kStretch, n - start);
         float* xs = x + start;
-        for (int i = 0; i < length; ++i)
-            q[i] = valveStages (xs[i], p, c);
+        valveStages (xs, q, length, p, c);
         for (int i = 0; i < length; ++i)
             xs[i] = cabinetAndMix (xs[i], q[i], nextGain(), p);
     }

@@ -86,13 +86,17 @@ private:
         float bloomEnv = 0.0f;
     };
 
-    // One sample through the valve stages, up to the cabinet's input; then
-    // the cabinet and the output mix (h is the on/off crossfade gain).
-    float valveStages (float x, const AmpParams& p, const Coefficients& c) noexcept;
+    // Samples processed together by the passes below.
+    static constexpr int kStretch = 32;
+
+    // A stretch of len <= kStretch samples through the valve stages, up to
+    // the cabinet's input; then the cabinet and the output mix of one sample
+    // (h is the on/off crossfade gain).
+    void valveStages (const float* x, float* out, int len, const AmpParams& p, const Coefficients& c) noexcept;
     float cabinetAndMix (float dry, float q, float h, const AmpParams& p) noexcept;
     template <typename NextGain>
     void runStretches (float* x, int n, NextGain&& nextGain, const AmpParams& p, const Coefficients& c) noexcept;
-    float classicPreamp (float s, const AmpParams& p, const Coefficients& c) noexcept;
+    void classicPreamp (float* s, int len, const AmpParams& p, const Coefficients& c) noexcept;
     float preampChain (float s, const Coefficients& c) noexcept;
     float powerAmp (float n, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept;
     float powerStage (float u, float sagGain, float piBias, const AmpParams& p, const Coefficients& c) noexcept;
@@ -123,7 +127,7 @@ private:
     CabinetSection cabinet;
     PowerTableCache powerTableCache;
     const TubeTable* powerTable = nullptr;
-    AdaaSite preampSites[3], channel2Sites[6], piSite, powerSite;
+    AdaaSite channel2Sites[6], piSite, powerSite;
     const float excursionDepth = -0.05f;
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversamplers[3];

@@ -17,7 +17,7 @@
 #include <memory>
 #include <mutex>
 
-#include "shared/engine/dsp/VectorMath.h"
+#include "shared/engine/dsp/LibmFloat.h"
 
 //==============================================================================
 // Curves
@@ -34,22 +34,36 @@ inline float softplusScaled (float a, float b) noexcept
         return a * b;
     if (a < kSoftplusZeroBelow)
         return 0.0f;
-    return std::log (1.0f + std::exp (a)) * b;
+    return dsp::libm::logf (1.0f + dsp::libm::expf (a)) * b;
+}
+
+// Koren's tube current from its softplus argument a: E = softplus(a) * b
+// (a * b above 50, 0 below -17), current E^ex * k when E > 0, else 0, with the
+// C library's float exp, log and pow. Those are evaluated inline
+// (dsp/LibmFloat.h) where they give the library's very bits, which is
+// everywhere the valve curves reach; anything else goes to the library.
+inline float korenCurrent (float a, float b, float ex, float k) noexcept
+{
+    float e;
+    if (a > 50.0f)
+        e = a * b;
+    else if (a >= kSoftplusZeroBelow)
+        e = dsp::libm::logf (1.0f + dsp::libm::expf (a)) * b;
+    else
+        return 0.0f; // cut off, or not a number
+    if (! (e > 0.0f))
+        return 0.0f;
+    return (dsp::libm::powfInRange (e, ex) ? dsp::libm::powf (e, ex) : std::pow (e, ex)) * k;
 }
 
 // Koren's triode plate current at grid voltage v: E = softplus(kp (1/mu +
-// kvb v)) * plate / kp, current E^ex * k, where softplus(a) = log(1 + exp(a))
-// (a above 50 gives a * b, a below -17 gives 0). The currents are evaluated
-// by the vector kernels (dsp/VectorMath.h), one or several at a time.
+// kvb v)) * plate / kp, current E^ex * k, where softplus(a) = log(1 + exp(a)).
 inline float korenArgument (float v, float kp, float invMu, float kvb) noexcept { return kp * (invMu + kvb * v); }
 
 inline float korenTriodeCurrent (float v, float kp, float invMu, float kvb, float plateOverKp, float ex,
                                  float k) noexcept
 {
-    const float a = korenArgument (v, kp, invMu, kvb);
-    float current;
-    vmath::korenCurrents (&a, 1, plateOverKp, ex, k, &current);
-    return current;
+    return korenCurrent (korenArgument (v, kp, invMu, kvb), plateOverKp, ex, k);
 }
 
 // Plate current of the mu-100 triode at grid voltage v (plate at 250 V):
@@ -92,10 +106,11 @@ inline float triodePairCurve (float x) noexcept
 
 constexpr int kMaxCurvePoints = 2;
 
-// E = softplus(a) b then E^ex k (0 when E <= 0) for n <= 2 * kMaxCurvePoints arguments.
+// korenCurrent for n arguments.
 inline void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept
 {
-    vmath::korenCurrents (a, n, b, ex, k, current);
+    for (int j = 0; j < n; ++j)
+        current[j] = korenCurrent (a[j], b, ex, k);
 }
 
 // triodePairCurve at m <= kMaxCurvePoints points.
@@ -153,7 +168,7 @@ inline float pentodePairCurve (int curve, float x, float s) noexcept
     const auto& c = pentodeConstants (curve);
     const float a[2] = { c.kp * (c.bias * (x - 1.0f) + c.invMu), c.kp * (-c.bias * (x + 1.0f) + c.invMu) };
     float current[2];
-    vmath::korenCurrents (a, 2, s / c.kp, c.ex, c.k, current);
+    korenCurrents (a, 2, s / c.kp, c.ex, c.k, current);
     return (current[0] - current[1]) * c.scale;
 }
 
@@ -366,6 +381,60 @@ inline void adaaEvaluatePoints (Curves&& curves, const TubeTable& table, const f
         curves (mid, m, curve);
     for (int i = 0; i < m; ++i)
         out[lane[i]] = curve[i];
+}
+
+// adaaEvaluate over a run of len inputs x, each step from the input before
+// it (the first from x1, which becomes the last input): the same values as
+// len single steps. The antiderivative reads and the midpoint curves are
+// independent across the run, so they overlap instead of queueing.
+template <typename Curve>
+inline void adaaStretch (Curve&& curve, const TubeTable& table, const float* x, int len, float& x1, float* out) noexcept
+{
+    if (len <= 0)
+        return;
+    constexpr int kMaxRun = 64;
+    double f[kMaxRun + 1];
+    int mid[kMaxRun];
+    int mids = 0;
+    float memoMid = 0.0f, memoValue = 0.0f;
+    bool memoValid = false;
+    f[0] = tubeTableAntiderivative (table, (double) x1);
+    for (int start = 0; start < len; start += kMaxRun)
+    {
+        const int n = std::min (kMaxRun, len - start);
+        const float* xs = x + start;
+        float* outs = out + start;
+        mids = 0;
+        for (int j = 0; j < n; ++j)
+            f[j + 1] = tubeTableAntiderivative (table, (double) xs[j]);
+        for (int j = 0; j < n; ++j)
+        {
+            const double xd = xs[j], x1d = j == 0 ? (double) x1 : (double) xs[j - 1];
+            if (adaaUsesMidpoint (xd, x1d))
+            {
+                outs[j] = (float) ((xd + x1d) * 0.5); // the midpoint, evaluated below
+                mid[mids++] = j;
+            }
+            else
+            {
+                outs[j] = (float) ((f[j + 1] - f[j]) / (xd - x1d));
+            }
+        }
+        // A held input (silence) repeats its midpoint: evaluated once.
+        for (int m = 0; m < mids; ++m)
+        {
+            float& o = outs[mid[m]];
+            if (! (memoValid && std::memcmp (&o, &memoMid, sizeof (float)) == 0))
+            {
+                memoMid = o;
+                memoValue = curve (o);
+                memoValid = true;
+            }
+            o = memoValue;
+        }
+        x1 = xs[n - 1];
+        f[0] = f[n];
+    }
 }
 
 inline float adaaPowerCurve (int curve, float screenVolts, const TubeTable& table, float x, float& x1) noexcept

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <vector>
 
 TEST (ValveCurves, TriodeCurvesPassThroughTheirReferencePoints)
 {
@@ -266,5 +267,30 @@ TEST (Adaa, SeveralInputsMatchOneAtATimeWithTheirOwnMemories)
             EXPECT_EQ (out[j], adaaEvaluate (triodePairCurve, t, c.x[j], memory)) << c.x1[j] << " -> " << c.x[j];
             EXPECT_EQ (memories[j], memory);
         }
+    }
+}
+
+TEST (Adaa, ARunOfInputsMatchesOneStepAtATime)
+{
+    // Small and large steps, a held input, inputs past the table and a
+    // non-finite one, over more than one of the run's internal chunks.
+    std::vector<float> x;
+    for (int i = 0; i < 150; ++i)
+        x.push_back (i % 7 == 0 ? 0.25f : 2.8f * std::sin (0.05f * (float) i) + (i % 3 == 0 ? 0.0004f : 0.0f));
+    x[40] = x[41] = x[42] = -0.3f;
+    x[90] = 4.5f;
+    x[91] = std::numeric_limits<float>::quiet_NaN();
+    const auto& t = staticTubeTable (TriodeTable::stage);
+    for (int len : { 1, 31, 64, 150 })
+    {
+        float runMemory = 0.1f, stepMemory = 0.1f;
+        std::vector<float> out ((size_t) len);
+        adaaStretch (triodeStageCurve, t, x.data(), len, runMemory, out.data());
+        for (int i = 0; i < len; ++i)
+        {
+            const float expected = adaaEvaluate (triodeStageCurve, t, x[(size_t) i], stepMemory);
+            EXPECT_EQ (std::memcmp (&out[(size_t) i], &expected, sizeof (float)), 0) << len << " " << i;
+        }
+        EXPECT_EQ (std::memcmp (&runMemory, &stepMemory, sizeof (float)), 0) << len;
     }
 }

@@ -50,7 +50,6 @@ HWY_AFTER_NAMESPACE();
 #include "shared/engine/dsp/VectorMath.h"
 
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,22 +101,5 @@ void tanhArray (const float* in, float* out, int n) noexcept
 
 float tanhOne (float x) noexcept { return kernels().tanhOne (x); }
 
-void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept
-{
-    // The C library's scalar functions, stage by stage across the arguments so
-    // that their dependency chains overlap. Vector exp, log and pow (Highway's,
-    // in double precision) differ from these by a few float steps, and inside
-    // the feedback solver such steps can tip its stopping tests: the output
-    // then moves by far more than the steps themselves (measured up to -78 dB
-    // against the reference renders), so the currents keep these functions.
-    n = std::clamp (n, 0, 4);
-    float grown[4], e[4];
-    for (int j = 0; j < n; ++j)
-        grown[j] = a[j] > 50.0f || a[j] < -17.0f ? 0.0f : std::exp (a[j]);
-    for (int j = 0; j < n; ++j)
-        e[j] = a[j] > 50.0f ? a[j] * b : (a[j] < -17.0f ? 0.0f : std::log (1.0f + grown[j]) * b);
-    for (int j = 0; j < n; ++j)
-        current[j] = e[j] > 0.0f ? std::pow (e[j], ex) * k : 0.0f;
-}
 } // namespace vmath
 #endif

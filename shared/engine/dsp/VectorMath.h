@@ -27,9 +27,4 @@ void tanhArray (const float* in, float* out, int n) noexcept;
 // tanh of one float.
 float tanhOne (float x) noexcept;
 
-// Koren's tube current for n <= 4 arguments a (see ValveTables.h):
-// E = softplus(a) * b (a * b above 50, 0 below -17), current = E^ex * k when
-// E > 0, else 0, with the C library's float exp, log and pow (see the source
-// for why these stay scalar).
-void korenCurrents (const float* a, int n, float b, float ex, float k, float* current) noexcept;
 } // namespace vmath
