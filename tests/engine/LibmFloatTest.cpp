@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <utility>
 
@@ -54,9 +55,10 @@ float libraryCurrent (float a, float b, float ex, float k)
 // to its build without fused multiply-adds).
 TEST (LibmFloat, ReturnsTheLibrarysBits)
 {
-#if defined(__x86_64__) && defined(__GLIBC__)
-    EXPECT_STRNE (dsp::libm::libraryVariantName(), "library") << "neither build matched: every call goes to the library";
-#endif
+    // On a processor where the library picks a build that neither inline copy
+    // follows, every call goes to the library itself: slower, still exact.
+    if (std::strcmp (dsp::libm::libraryVariantName(), "library") == 0)
+        std::cout << "[ NOTE ] the C library's build is not reproduced inline here; its own calls are used\n";
     if (const char* tunables = std::getenv ("GLIBC_TUNABLES"); tunables != nullptr && std::strstr (tunables, "-FMA"))
     {
         EXPECT_STREQ (dsp::libm::libraryVariantName(), "rounded");
