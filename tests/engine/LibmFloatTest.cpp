@@ -120,8 +120,9 @@ TEST (LibmFloat, TubeCurrentsAreTheLibrarysBits)
                    {
                        const float ours = korenCurrent (a, t.b, t.ex, t.k);
                        const float library = libraryCurrent (a, t.b, t.ex, t.k);
-                       if (bitsOf (ours) != bitsOf (library) && ! (ours == 0.0f && library == 0.0f)
-                           && mismatches++ < 5)
+                       const bool bothZero = std::fpclassify (ours) == FP_ZERO
+                                             && std::fpclassify (library) == FP_ZERO;
+                       if (bitsOf (ours) != bitsOf (library) && ! bothZero && mismatches++ < 5)
                            ADD_FAILURE() << std::hexfloat << a << ": " << ours << " against " << library;
                    });
     EXPECT_EQ (mismatches, 0);
