@@ -119,9 +119,15 @@ private:
     };
 
     struct BlockConstants;
+    // The longest stretch run() handles at once.
+    static constexpr int kStretch = 64;
     template <int Type>
     void run (float* samples, int numSamples, const BlockConstants& k, juce::SmoothedValue<float>& onOff) noexcept;
-    float shimmerStep (float lineSum, float duck, const BlockConstants& k) noexcept;
+    template <int Type>
+    void runStretch (float* samples, int n, const BlockConstants& k, juce::SmoothedValue<float>& onOff) noexcept;
+    // The shimmer's returns for a stretch, from the line sums and duck gains.
+    void shimmerStretch (const float* lineSum, const float* duck, float* returns, int n,
+                         const BlockConstants& k) noexcept;
     void clearIdleState() noexcept;
 
     double sampleRate = 44100.0;
