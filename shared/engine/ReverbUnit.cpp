@@ -175,12 +175,14 @@ void ReverbHistory::setCapacity (std::size_t entries)
 {
     left.setSize (std::max (entries, kHistoryMinimum));
     right.setSize (std::max (entries, kHistoryMinimum));
+    written = false; // sizing clears the rings
 }
 
 void ReverbHistory::clear() noexcept
 {
     left.clear();
     right.clear();
+    written = false;
 }
 
 //==============================================================================

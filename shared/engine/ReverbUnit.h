@@ -70,7 +70,11 @@ public:
     {
         left.push (l);
         right.push (r);
+        written = true;
     }
+
+    // True while nothing has been written since the last clear: every entry reads zero.
+    bool isSilent() const noexcept { return ! written; }
 
     // Entry i (0 = oldest) of the last n written, for i in 0..n-1. Every index
     // is wrapped into the ring, so no argument reads outside it.
@@ -79,6 +83,7 @@ public:
 
 private:
     dsp::DelayRing left, right;
+    bool written = false;
 };
 
 //==============================================================================
