@@ -446,8 +446,49 @@ float DriveCircuit::diodeClipper (float y) noexcept
 
 float DriveCircuit::processSample (float x) noexcept
 {
-    float y = transistorStage (x * stageGain);
+    return afterTransistor (transistorStage (x * stageGain));
+}
 
+void DriveCircuit::processSamples (float* x, int n) noexcept
+{
+    // The robot's stage remembers its previous input: it runs sample by sample.
+    if (robotOn)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = processSample (x[i]);
+        return;
+    }
+
+    // Otherwise the stage's tanh takes a stretch at once, each half-wave
+    // scaled by its own knee: the library calls no longer wait on one another
+    // behind the clipper and filters. (The C library's tanh stays: the amp
+    // downstream turns even a float step's difference here into an audible
+    // change in its solver's iterations.) Then the rest, sample by sample.
+    const float kp = kneeFactor * headroomPos;
+    const float kn = kneeFactor * headroomNeg;
+    constexpr int kStretch = 64;
+    float shaped[kStretch];
+    for (int start = 0; start < n; start += kStretch)
+    {
+        const int m = std::min (kStretch, n - start);
+        float* xs = x + start;
+        for (int j = 0; j < m; ++j)
+        {
+            const float u = xs[j] * stageGain;
+            shaped[j] = u >= 0.0f ? u / kp : -u / kn;
+        }
+        for (int j = 0; j < m; ++j)
+            shaped[j] = std::tanh (shaped[j]);
+        for (int j = 0; j < m; ++j)
+        {
+            const float u = xs[j] * stageGain;
+            xs[j] = afterTransistor (u >= 0.0f ? headroomPos * shaped[j] : -headroomNeg * shaped[j]);
+        }
+    }
+}
+
+float DriveCircuit::afterTransistor (float y) noexcept
+{
     if (diodeClipOn)
         y = diodeClipper (y);
 
@@ -527,9 +568,7 @@ void DriveCircuit::process (float* samples, int count) noexcept
 
         auto block = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) count);
         auto up = os->processSamplesUp (block);
-        float* u = up.getChannelPointer (0);
-        for (size_t i = 0, n = up.getNumSamples(); i < n; ++i)
-            u[i] = processSample (u[i]);
+        processSamples (up.getChannelPointer (0), (int) up.getNumSamples());
         os->processSamplesDown (block);
 
         for (int i = 0; i < count; ++i)
@@ -538,20 +577,24 @@ void DriveCircuit::process (float* samples, int count) noexcept
     }
 
     const bool halfRate = os == nullptr && params.rate == 0;
+    if (! halfRate)
+    {
+        // Each step keeps its own state, so step by step over the block gives
+        // the same samples as sample by sample.
+        for (int i = 0; i < count; ++i)
+            samples[i] = preFilter (samples[i]);
+        processSamples (samples, count);
+        for (int i = 0; i < count; ++i)
+            samples[i] = outputStep (samples[i]);
+        return;
+    }
+
     for (int i = 0; i < count; ++i)
     {
         float y = preFilter (samples[i]);
-        if (halfRate)
-        {
-            holdToggle = ! holdToggle;
-            if (holdToggle)
-                heldValue = processSample (y);
-            y = heldValue;
-        }
-        else
-        {
-            y = processSample (y);
-        }
-        samples[i] = outputStep (y);
+        holdToggle = ! holdToggle;
+        if (holdToggle)
+            heldValue = processSample (y);
+        samples[i] = outputStep (heldValue);
     }
 }
