@@ -482,16 +482,76 @@ void DriveCircuit::processSamples (float* x, int n) noexcept
         for (int j = 0; j < m; ++j)
         {
             const float u = xs[j] * stageGain;
-            xs[j] = afterTransistor (u >= 0.0f ? headroomPos * shaped[j] : -headroomNeg * shaped[j]);
+            shaped[j] = u >= 0.0f ? headroomPos * shaped[j] : -headroomNeg * shaped[j];
         }
+        if (diodeClipOn && diodeAdaaOn)
+            diodeClipperStretch (shaped, m);
+        else if (diodeClipOn)
+            for (int j = 0; j < m; ++j)
+                shaped[j] = diodeClipper (shaped[j]);
+        for (int j = 0; j < m; ++j)
+            xs[j] = afterDiode (shaped[j]);
     }
+}
+
+void DriveCircuit::diodeClipperStretch (float* y, int n) noexcept
+{
+    // diodeClipper's antiderivative form over a stretch: the antiderivatives
+    // every difference needs are taken first, in one run of independent
+    // library calls, then the differences in order. An antiderivative the
+    // per-sample form would remember and one it would work out again are the
+    // same value, so the samples are the same.
+    const float r = diodeScale * diodeThresholdPos;
+    constexpr int kStretch = 64;
+    float previous[kStretch], antiderivative[kStretch];
+    bool apart[kStretch + 1];
+    n = std::min (n, kStretch);
+    if (n <= 0)
+        return;
+    const float lastInput = y[n - 1];
+    for (int j = 0; j < n; ++j)
+    {
+        previous[j] = j == 0 ? diodePrevInput : y[j - 1];
+        apart[j] = std::abs (y[j] - previous[j]) > 1.0e-5f;
+    }
+    apart[n] = false;
+    for (int j = 0; j < n; ++j)
+        if (apart[j] || apart[j + 1])
+            antiderivative[j] = clipAntiderivative (clipCurve, y[j], r);
+
+    for (int j = 0; j < n; ++j)
+    {
+        float result;
+        if (apart[j])
+        {
+            float before;
+            if (j > 0)
+                before = antiderivative[j - 1];
+            else
+                before = diodePrevAntiderivativeValid ? diodePrevAntiderivative
+                                                      : clipAntiderivative (clipCurve, previous[0], r);
+            result = (antiderivative[j] - before) / (y[j] - previous[j]);
+        }
+        else
+        {
+            result = clipCurveAt (clipCurve, y[j], r);
+        }
+        y[j] = result * invDiodeScale;
+    }
+
+    diodePrevInput = lastInput;
+    diodePrevAntiderivativeValid = apart[n - 1];
+    if (apart[n - 1])
+        diodePrevAntiderivative = antiderivative[n - 1];
 }
 
 float DriveCircuit::afterTransistor (float y) noexcept
 {
-    if (diodeClipOn)
-        y = diodeClipper (y);
+    return afterDiode (diodeClipOn ? diodeClipper (y) : y);
+}
 
+float DriveCircuit::afterDiode (float y) noexcept
+{
     if (robotOn)
         y *= robotGain;
 
