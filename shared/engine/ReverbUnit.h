@@ -7,6 +7,7 @@
 #include "shared/engine/dsp/Filters.h"
 
 #include <array>
+#include <cmath>
 
 // The reverb's settings for one block, filled from the parameters every block.
 struct ReverbParams
@@ -70,10 +71,11 @@ public:
     {
         left.push (l);
         right.push (r);
-        written = true;
+        written = written || ! (std::abs (l) <= 0.0f) || ! (std::abs (r) <= 0.0f); // NaN counts as written
     }
 
-    // True while nothing has been written since the last clear: every entry reads zero.
+    // True while nothing but zeros (of either sign) has been written since
+    // the last clear: every entry reads as zero.
     bool isSilent() const noexcept { return ! written; }
 
     // Entry i (0 = oldest) of the last n written, for i in 0..n-1. Every index

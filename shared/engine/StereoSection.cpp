@@ -147,7 +147,8 @@ void VarnuProcessor::applyReverbCrossFeed (juce::AudioBuffer<float>& buffer, int
     float* right = buffer.getWritePointer (1);
     if (reverbUnit.tapHistory.isSilent())
     {
-        // Zeros to feed across: the sums below reduce to adding zero.
+        // Zeros to feed across (a hall or plate writes nothing else there):
+        // the sums below reduce to adding zero.
         for (int i = 0; i < n; ++i)
         {
             left[i] = clampUnit (left[i] + 0.0f);
