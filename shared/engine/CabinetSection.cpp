@@ -83,6 +83,8 @@ void CabinetSection::setCoefficients (const AmpParams& p, double r) noexcept
     c.lowPassK = 1.0f / ((1.0f - mic) * 0.8f + 1.5f);
     c.lowPassMaxAngle = (float) std::atan (dsp::ExplicitSvf::maxStableG (c.lowPassK));
     c.lowPassAngle = std::max (0.0f, (float) (dsp::pi * corner / r));
+    c.lowPassTan = std::tan (c.lowPassAngle);
+    c.lowPassMaxTan = std::tan (c.lowPassMaxAngle);
     c.levelFollower = cf (30.0);
 
     // 4. Speaker resonance and thump.
@@ -153,6 +155,22 @@ float CabinetSection::combTap (int which) const noexcept
     return a + (b - a) * c.combFraction[which];
 }
 
+float CabinetSection::lowPassG (float m) const noexcept
+{
+    // tan of the lowered angle a - d from the block's tan(a) and the tan of the
+    // small step d = a - angle (at most a tenth of a, below 0.09): its series to
+    // the ninth power is exact to far below a float step there, so this equals
+    // the tangent taken directly within a few float steps, at the cost of one
+    // division. a - angle is exact, angle lying between 0.9 a and a.
+    const float angle = (1.0f - 0.1f * m) * c.lowPassAngle;
+    if (angle >= c.lowPassMaxAngle)
+        return c.lowPassMaxTan;
+    const float d = c.lowPassAngle - angle;
+    const float d2 = d * d;
+    const float t = d + d * d2 * (1.0f / 3.0f + d2 * (2.0f / 15.0f + d2 * (17.0f / 315.0f + d2 * (62.0f / 2835.0f))));
+    return (c.lowPassTan - t) / (1.0f + c.lowPassTan * t);
+}
+
 float CabinetSection::process (float q, float& k) noexcept
 {
     auto& st = state;
@@ -164,7 +182,7 @@ float CabinetSection::process (float q, float& k) noexcept
     // 2. Cabinet low-pass, its corner up to 10 % lower when loud.
     st.level += (q * q - st.level) * c.levelFollower;
     const float m = std::min (std::sqrt (st.level), 1.0f);
-    const float gc = std::tan (std::min ((1.0f - 0.1f * m) * c.lowPassAngle, c.lowPassMaxAngle));
+    const float gc = lowPassG (m);
     const float y = st.lowPass.process (q, gc, c.lowPassK).low;
 
     // 3-4. Speaker resonance as a high-pass, and its thump.

@@ -53,6 +53,7 @@ private:
         float gPeak[3] {}, peakLevel[3] {};
         float levelFollower = 0.0f;
         float lowPassAngle = 0.0f, lowPassMaxAngle = 0.0f, lowPassK = 1.0f; // g = tan(angle)
+        float lowPassTan = 0.0f, lowPassMaxTan = 0.0f; // tan of the two angles
         float gResonance = 0.0f, gThump = 0.0f, thump = 0.0f;
         int diffusionA = 1, diffusionB = 1;
         float gDispersion[2] {};
@@ -83,6 +84,8 @@ private:
     };
 
     float combTap (int which) const noexcept;
+    // The cabinet low-pass's g at level m (0..1).
+    float lowPassG (float m) const noexcept;
 
     Coefficients c;
     State state;

@@ -446,11 +446,112 @@ float DriveCircuit::diodeClipper (float y) noexcept
 
 float DriveCircuit::processSample (float x) noexcept
 {
-    float y = transistorStage (x * stageGain);
+    return afterTransistor (transistorStage (x * stageGain));
+}
 
-    if (diodeClipOn)
-        y = diodeClipper (y);
+void DriveCircuit::processSamples (float* x, int n) noexcept
+{
+    // The robot's stage remembers its previous input: it runs sample by sample.
+    if (robotOn)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = processSample (x[i]);
+        return;
+    }
 
+    // Otherwise the stage's tanh takes a stretch at once, each half-wave
+    // scaled by its own knee: the library calls no longer wait on one another
+    // behind the clipper and filters. (The C library's tanh stays: the amp
+    // downstream turns even a float step's difference here into an audible
+    // change in its solver's iterations.) Then the rest, sample by sample.
+    const float kp = kneeFactor * headroomPos;
+    const float kn = kneeFactor * headroomNeg;
+    constexpr int kStretch = 64;
+    float shaped[kStretch];
+    for (int start = 0; start < n; start += kStretch)
+    {
+        const int m = std::min (kStretch, n - start);
+        float* xs = x + start;
+        for (int j = 0; j < m; ++j)
+        {
+            const float u = xs[j] * stageGain;
+            shaped[j] = u >= 0.0f ? u / kp : -u / kn;
+        }
+        for (int j = 0; j < m; ++j)
+            shaped[j] = std::tanh (shaped[j]);
+        for (int j = 0; j < m; ++j)
+        {
+            const float u = xs[j] * stageGain;
+            shaped[j] = u >= 0.0f ? headroomPos * shaped[j] : -headroomNeg * shaped[j];
+        }
+        if (diodeClipOn && diodeAdaaOn)
+            diodeClipperStretch (shaped, m);
+        else if (diodeClipOn)
+            for (int j = 0; j < m; ++j)
+                shaped[j] = diodeClipper (shaped[j]);
+        for (int j = 0; j < m; ++j)
+            xs[j] = afterDiode (shaped[j]);
+    }
+}
+
+void DriveCircuit::diodeClipperStretch (float* y, int n) noexcept
+{
+    // diodeClipper's antiderivative form over a stretch: the antiderivatives
+    // every difference needs are taken first, in one run of independent
+    // library calls, then the differences in order. An antiderivative the
+    // per-sample form would remember and one it would work out again are the
+    // same value, so the samples are the same.
+    const float r = diodeScale * diodeThresholdPos;
+    constexpr int kStretch = 64;
+    float previous[kStretch], antiderivative[kStretch];
+    bool apart[kStretch + 1];
+    n = std::min (n, kStretch);
+    if (n <= 0)
+        return;
+    const float lastInput = y[n - 1];
+    for (int j = 0; j < n; ++j)
+    {
+        previous[j] = j == 0 ? diodePrevInput : y[j - 1];
+        apart[j] = std::abs (y[j] - previous[j]) > 1.0e-5f;
+    }
+    apart[n] = false;
+    for (int j = 0; j < n; ++j)
+        if (apart[j] || apart[j + 1])
+            antiderivative[j] = clipAntiderivative (clipCurve, y[j], r);
+
+    for (int j = 0; j < n; ++j)
+    {
+        float result;
+        if (apart[j])
+        {
+            float before;
+            if (j > 0)
+                before = antiderivative[j - 1];
+            else
+                before = diodePrevAntiderivativeValid ? diodePrevAntiderivative
+                                                      : clipAntiderivative (clipCurve, previous[0], r);
+            result = (antiderivative[j] - before) / (y[j] - previous[j]);
+        }
+        else
+        {
+            result = clipCurveAt (clipCurve, y[j], r);
+        }
+        y[j] = result * invDiodeScale;
+    }
+
+    diodePrevInput = lastInput;
+    diodePrevAntiderivativeValid = apart[n - 1];
+    if (apart[n - 1])
+        diodePrevAntiderivative = antiderivative[n - 1];
+}
+
+float DriveCircuit::afterTransistor (float y) noexcept
+{
+    return afterDiode (diodeClipOn ? diodeClipper (y) : y);
+}
+
+float DriveCircuit::afterDiode (float y) noexcept
+{
     if (robotOn)
         y *= robotGain;
 
@@ -527,9 +628,7 @@ void DriveCircuit::process (float* samples, int count) noexcept
 
         auto block = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) count);
         auto up = os->processSamplesUp (block);
-        float* u = up.getChannelPointer (0);
-        for (size_t i = 0, n = up.getNumSamples(); i < n; ++i)
-            u[i] = processSample (u[i]);
+        processSamples (up.getChannelPointer (0), (int) up.getNumSamples());
         os->processSamplesDown (block);
 
         for (int i = 0; i < count; ++i)
@@ -538,20 +637,24 @@ void DriveCircuit::process (float* samples, int count) noexcept
     }
 
     const bool halfRate = os == nullptr && params.rate == 0;
+    if (! halfRate)
+    {
+        // Each step keeps its own state, so step by step over the block gives
+        // the same samples as sample by sample.
+        for (int i = 0; i < count; ++i)
+            samples[i] = preFilter (samples[i]);
+        processSamples (samples, count);
+        for (int i = 0; i < count; ++i)
+            samples[i] = outputStep (samples[i]);
+        return;
+    }
+
     for (int i = 0; i < count; ++i)
     {
         float y = preFilter (samples[i]);
-        if (halfRate)
-        {
-            holdToggle = ! holdToggle;
-            if (holdToggle)
-                heldValue = processSample (y);
-            y = heldValue;
-        }
-        else
-        {
-            y = processSample (y);
-        }
-        samples[i] = outputStep (y);
+        holdToggle = ! holdToggle;
+        if (holdToggle)
+            heldValue = processSample (y);
+        samples[i] = outputStep (heldValue);
     }
 }

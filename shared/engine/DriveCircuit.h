@@ -88,6 +88,8 @@ public:
     // Runs when `dirty` is set, once per processed block.
     void updateCoefficients() noexcept;
     float processSample (float x) noexcept;
+    // processSample over n samples in place, the same steps in stretches.
+    void processSamples (float* x, int n) noexcept;
 
     enum class ClipCurve { none, tanh, arctangent, algebraic };
 
@@ -154,6 +156,11 @@ private:
     void resetOversamplers() noexcept;
     Oversampler* oversamplerForRate() const noexcept;
     float outputStep (float y) noexcept;
+    // processSample's steps after the transistor stage, and after the diodes.
+    float afterTransistor (float y) noexcept;
+    float afterDiode (float y) noexcept;
+    // diodeClipper's antiderivative form over up to 64 samples in place.
+    void diodeClipperStretch (float* y, int n) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (DriveCircuit)
 };

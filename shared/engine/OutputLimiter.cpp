@@ -1,6 +1,7 @@
 #include "shared/engine/OutputLimiter.h"
 
 #include "shared/engine/dsp/Filters.h"
+#include "shared/engine/dsp/VectorMath.h"
 #include "shared/processor/VarnuProcessor.h"
 
 #include <algorithm>
@@ -51,50 +52,68 @@ void OutputLimiter::process (float* left, float* right, int n, int lookahead, fl
     float dcInL = dcInLeft, dcOutL = dcOutLeft, dcInR = dcInRight, dcOutR = dcOutRight;
     int w = writeIndex;
 
-    for (int i = 0; i < n; ++i)
+    // In stretches: the gains and the tanh stage's arguments sample by sample,
+    // the tanh of a whole stretch at once, then the DC blockers.
+    constexpr int kStretch = 64;
+    float shaped[2 * kStretch];
+    for (int start = 0; start < n; start += kStretch)
     {
-        const float xL = left[i];
-        const float xR = right != nullptr ? right[i] : xL;
-
-        float dL = xL, dR = xR;
-        if (haveRing)
+        const int m = std::min (kStretch, n - start);
+        float* shapedL = shaped;
+        float* shapedR = shaped + m;
+        for (int i = 0; i < m; ++i)
         {
-            delayLeft[(size_t) w] = xL;
-            delayRight[(size_t) w] = xR;
-            const int readIndex = delay > 0 ? (w - delay + ringSize) % ringSize : w;
-            dL = delayLeft[(size_t) readIndex];
-            dR = delayRight[(size_t) readIndex];
-            w = w + 1 == ringSize ? 0 : w + 1;
+            const float xL = left[start + i];
+            const float xR = right != nullptr ? right[start + i] : xL;
+
+            float dL = xL, dR = xR;
+            if (haveRing)
+            {
+                delayLeft[(size_t) w] = xL;
+                delayRight[(size_t) w] = xR;
+                const int readIndex = delay > 0 ? (w - delay + ringSize) % ringSize : w;
+                dL = delayLeft[(size_t) readIndex];
+                dR = delayRight[(size_t) readIndex];
+                w = w + 1 == ringSize ? 0 : w + 1;
+            }
+
+            scL = p * scL + (1.0f - p) * xL;
+            scR = p * scR + (1.0f - p) * xR;
+            const float key = std::max (std::abs (xR - scR), std::abs (xL - scL));
+
+            const float v = key / ceiling;
+            const float target = v > 0.85f ? (0.85f + 0.15f * std::tanh ((v - 0.85f) * 6.666668f)) / v : 1.0f;
+
+            const float coeff = fast > target ? attack : releaseSlow + (releaseFast - releaseSlow) * fast;
+            fast = (1.0f - coeff) * target + coeff * fast;
+            slow = s * slow + (1.0f - s) * fast;
+
+            const float blend = 1.0f - slow;
+            const float gain = (1.0f - blend) * fast + blend * slow;
+            const float bias = (1.0f - gain) * 0.025f + 0.005f;
+
+            shapedL[i] = dL * gain * invCeiling + bias;
+            shapedR[i] = dR * gain * invCeiling + bias;
         }
 
-        scL = p * scL + (1.0f - p) * xL;
-        scR = p * scR + (1.0f - p) * xR;
-        const float key = std::max (std::abs (xR - scR), std::abs (xL - scL));
+        vmath::tanhArray (shaped, shaped, 2 * m);
 
-        const float v = key / ceiling;
-        const float target = v > 0.85f ? (0.85f + 0.15f * std::tanh ((v - 0.85f) * 6.666668f)) / v : 1.0f;
-
-        const float coeff = fast > target ? attack : releaseSlow + (releaseFast - releaseSlow) * fast;
-        fast = (1.0f - coeff) * target + coeff * fast;
-        slow = s * slow + (1.0f - s) * fast;
-
-        const float blend = 1.0f - slow;
-        const float gain = (1.0f - blend) * fast + blend * slow;
-        const float bias = (1.0f - gain) * 0.025f + 0.005f;
-
-        const float yL = ceiling * std::tanh (dL * gain * invCeiling + bias);
-        const float yR = ceiling * std::tanh (dR * gain * invCeiling + bias);
-
-        const float outL = yL - dcInL + r * dcOutL;
-        dcInL = yL;
-        dcOutL = outL;
-        const float outR = yR - dcInR + r * dcOutR;
-        dcInR = yR;
-        dcOutR = outR;
-
-        left[i] = outL;
-        if (right != nullptr)
-            right[i] = outR;
+        // A one-channel block writes only the left; the right's blocker still
+        // runs (on the left), so a later two-channel block starts from it.
+        for (int i = 0; i < m; ++i)
+        {
+            const float yL = ceiling * shapedL[i];
+            const float yR = ceiling * shapedR[i];
+            const float outL = yL - dcInL + r * dcOutL;
+            dcInL = yL;
+            dcOutL = outL;
+            const float outR = yR - dcInR + r * dcOutR;
+            dcInR = yR;
+            dcOutR = outR;
+            left[start + i] = outL;
+            if (right != nullptr)
+                right[start + i] = outR;
+        }
     }
 
     // A non-finite sample reaching the limiter must not leave it stuck: the

@@ -1,5 +1,7 @@
 #include "shared/engine/PitchTracker.h"
 
+#include "shared/engine/dsp/VectorMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -31,13 +33,6 @@ float followSmooth (float envelope, float a, float speed) noexcept
     return std::max (envelope + (a - envelope) * speed, envelopeFloor);
 }
 
-// tanh in float, skipping the library call where its float result is exactly
-// +-1 (every |x| >= 9.0109; checked over all floats from 9.1 up): a played
-// note drives many samples that far, and the call is the tracker's main cost.
-float saturate (float x) noexcept
-{
-    return std::abs (x) >= 9.1f ? std::copysign (1.0f, x) : std::tanh (x);
-}
 } // namespace
 
 void PitchTracker::prepare() noexcept
@@ -176,71 +171,87 @@ void PitchTracker::process (const float* samples, int numSamples, double sampleR
     std::uint64_t count = handoff.writeCount;
     auto* const ring = handoff.ring.data();
 
-    for (int i = 0; i < n; ++i)
+    // In stretches: the DC blocker and its saturated copy for the whole
+    // stretch first (the saturation through the vector tanh), then the
+    // followers and the crossing search sample by sample.
+    constexpr int kStretch = 64;
+    float blocked[kStretch], saturated[kStretch];
+    for (int start = 0; start < n; start += kStretch)
     {
-        const float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-
-        const float y = dc.process (x, dcR);
-        ring[count & (std::uint64_t) TunerHandoff::ringMask].store (y, std::memory_order_release);
-        ++count;
-
-        const float a = std::abs (y);
-        peak = followPeak (peak, a, release);
-        fast = followSmooth (fast, a, fastSpeed);
-        slow = followSmooth (slow, a, slowSpeed);
-        if (lockout > 0)
-            --lockout;
-
-        if (fast > 0.0025f && fast > 1.4f * slow && lockout == 0)
+        const int m = std::min (kStretch, n - start);
+        for (int j = 0; j < m; ++j)
         {
-            lockout = lockoutLength;
-            active = true;
-            unlock();
-            period = 0.0f;
-            // The next crossing belongs to the new note: it only sets the
-            // phase (a candidate beyond the longest period is not stored), so
-            // no period is measured across the onset from the old note.
-            since = (float) longestPeriod + 1.0f;
-            handoff.trackerValid.store (false, std::memory_order_release);
-            if (mpmActive)
-            {
-                handoff.onsetPosition.store ((std::int64_t) count, std::memory_order_release);
-                handoff.mpmRequest.store (true, std::memory_order_release);
-            }
+            const float x = std::isfinite (samples[start + j]) ? samples[start + j] : 0.0f;
+            const float y = dc.process (x, dcR);
+            ring[(count + (std::uint64_t) j) & (std::uint64_t) TunerHandoff::ringMask].store (y, std::memory_order_release);
+            blocked[j] = y;
+            saturated[j] = 100.0f * y;
         }
-        else if (active && peak < 0.0002f)
+        vmath::tanhArray (saturated, saturated, m);
+
+        for (int j = 0; j < m; ++j)
         {
-            active = false;
-        }
+            const float y = blocked[j];
+            ++count;
 
-        const float f = lp.process (saturate (100.0f * y), coeffs);
-        filtered = followPeak (filtered, std::abs (f), release);
+            const float a = std::abs (y);
+            peak = followPeak (peak, a, release);
+            fast = followSmooth (fast, a, fastSpeed);
+            slow = followSmooth (slow, a, slowSpeed);
+            if (lockout > 0)
+                --lockout;
 
-        since += 1.0f;
-
-        if (peak >= (active ? 0.0002f : 0.001f))
-        {
-            if (f < std::min (-0.001f, -0.06f * filtered))
-                arm = true;
-
-            // An upward crossing after a clear negative swing.
-            if (arm && previous <= 0.0f && f > 0.0f)
+            if (fast > 0.0025f && fast > 1.4f * slow && lockout == 0)
             {
-                arm = false;
-                const std::int32_t minimum =
-                    period > 0.0f ? truncToInt ((locked ? 0.87 : 0.8) * (double) period) : 30;
-                const float frac = -previous / (f - previous);
-                const float v = since - 1.0f + frac;
-                if (v > (float) minimum)
+                lockout = lockoutLength;
+                active = true;
+                unlock();
+                period = 0.0f;
+                // The next crossing belongs to the new note: it only sets the
+                // phase (a candidate beyond the longest period is not stored), so
+                // no period is measured across the onset from the old note.
+                since = (float) longestPeriod + 1.0f;
+                handoff.trackerValid.store (false, std::memory_order_release);
+                if (mpmActive)
                 {
-                    since = 1.0f - frac;
-                    if ((double) v >= shortestPeriod && (double) v <= longestPeriod)
-                        acceptPeriod (v, fs, handoff);
+                    handoff.onsetPosition.store ((std::int64_t) count, std::memory_order_release);
+                    handoff.mpmRequest.store (true, std::memory_order_release);
                 }
             }
-        }
+            else if (active && peak < 0.0002f)
+            {
+                active = false;
+            }
 
-        previous = f;
+            const float f = lp.process (saturated[j], coeffs);
+            filtered = followPeak (filtered, std::abs (f), release);
+
+            since += 1.0f;
+
+            if (peak >= (active ? 0.0002f : 0.001f))
+            {
+                if (f < std::min (-0.001f, -0.06f * filtered))
+                    arm = true;
+
+                // An upward crossing after a clear negative swing.
+                if (arm && previous <= 0.0f && f > 0.0f)
+                {
+                    arm = false;
+                    const std::int32_t minimum =
+                        period > 0.0f ? truncToInt ((locked ? 0.87 : 0.8) * (double) period) : 30;
+                    const float frac = -previous / (f - previous);
+                    const float v = since - 1.0f + frac;
+                    if (v > (float) minimum)
+                    {
+                        since = 1.0f - frac;
+                        if ((double) v >= shortestPeriod && (double) v <= longestPeriod)
+                            acceptPeriod (v, fs, handoff);
+                    }
+                }
+            }
+
+            previous = f;
+        }
     }
 
     dcBlocker = dc;

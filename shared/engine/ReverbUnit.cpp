@@ -1,5 +1,7 @@
 #include "shared/engine/ReverbUnit.h"
 
+#include "shared/engine/dsp/VectorMath.h"
+#include "shared/engine/dsp/VectorSine.h"
 #include "shared/processor/VarnuProcessor.h"
 
 #include <algorithm>
@@ -52,8 +54,9 @@ inline void advancePhase (float& phase, float increment) noexcept
 }
 
 // One head of the octave-up pitch shifter: a linear read `phase` windows back
-// from the slot just written, weighted by a half-sine window.
-inline float pitchHead (const dsp::DelayRing& ring, float index, float phase, float window) noexcept
+// from the slot just written, weighted by the half-sine window's value
+// sin (pi phase), worked out ahead.
+inline float pitchHead (const dsp::DelayRing& ring, float index, float phase, float window, float weight) noexcept
 {
     float position = index - phase * window;
     while (position < 0.0f)
@@ -62,16 +65,22 @@ inline float pitchHead (const dsp::DelayRing& ring, float index, float phase, fl
     const float frac = position - (float) i0;
     const float a = ring.at (i0);
     const float b = ring.at (i0 + 1);
-    return (a + frac * (b - a)) * std::sin (kPiF * phase);
+    return (a + frac * (b - a)) * weight;
 }
 
-inline float pitchVoice (const dsp::DelayRing& ring, float phase, float window) noexcept
+// The second head of a voice runs half a window behind the first.
+inline float secondHead (float phase) noexcept
 {
-    const auto index = (float) ((ring.getWriteIndex() - 1) & (kPitchRing - 1));
     float second = phase + 0.5f;
     if (second >= 1.0f)
         second -= 1.0f;
-    return pitchHead (ring, index, phase, window) + pitchHead (ring, index, second, window);
+    return second;
+}
+
+inline float pitchVoice (const dsp::DelayRing& ring, float phase, float window, float weight1, float weight2) noexcept
+{
+    const auto index = (float) ((ring.getWriteIndex() - 1) & (kPitchRing - 1));
+    return pitchHead (ring, index, phase, window, weight1) + pitchHead (ring, index, secondHead (phase), window, weight2);
 }
 
 inline void advanceHead (float& phase, float step) noexcept
@@ -166,12 +175,14 @@ void ReverbHistory::setCapacity (std::size_t entries)
 {
     left.setSize (std::max (entries, kHistoryMinimum));
     right.setSize (std::max (entries, kHistoryMinimum));
+    written = false; // sizing clears the rings
 }
 
 void ReverbHistory::clear() noexcept
 {
     left.clear();
     right.clear();
+    written = false;
 }
 
 //==============================================================================
@@ -195,6 +206,7 @@ struct ReverbUnit::BlockConstants
     float window1, window2, headStep1, headStep2;
     std::array<std::size_t, 4> shimmerAllpassDelay;
     float duckAttack, duckRelease, shimmerHighPass, shimmerLowPass;
+    int stretch; // samples the lines can be read ahead of their writes
 };
 
 ReverbUnit::LineLengths ReverbUnit::lineLengthsFor (double fs, int type) noexcept
@@ -392,6 +404,20 @@ void ReverbUnit::process (float* samples, int numSamples, const ReverbParams& pa
     }
     k.lineAllpassCoeff = params.fdnApCoeff;
 
+    // A line read reaches back at least its length less the modulation depth,
+    // less one for the Lagrange neighbour: a stretch no longer than that reads
+    // only samples written before the stretch (a small margin covers rounding).
+    {
+        double depth = 0.0;
+        if (type == kHall && k.hallModulated)
+            depth = std::abs ((double) k.hallDepth);
+        else if (type == kSpring && k.springModulated)
+            depth = std::abs ((double) k.springDepth);
+        const double shortest = *std::min_element (set.length.begin(), set.length.end());
+        const double reach = std::floor (shortest - depth * 1.001 - 0.01) - 2.0;
+        k.stretch = reach >= (double) kStretch ? kStretch : (reach >= 1.0 ? (int) reach : 1);
+    }
+
     k.shimmerOn = params.shimmer > 0.001f;
     k.shimmerAmount = params.shimmer;
     k.shimmerMakeup = params.shimmerMakeup;
@@ -427,43 +453,75 @@ void ReverbUnit::process (float* samples, int numSamples, const ReverbParams& pa
     historiesHoldSignal = true;
 }
 
-float ReverbUnit::shimmerStep (float lineSum, float duck, const BlockConstants& k) noexcept
+void ReverbUnit::shimmerStretch (const float* lineSum, const float* duck, float* returns, int n,
+                                 const BlockConstants& k) noexcept
 {
-    const float u = 0.25f * lineSum;
-    shimmerHighPass += (u - shimmerHighPass) * k.shimmerHighPass;
-    shimmerDelay.push (u - shimmerHighPass);
-    const float delayed = shimmerDelay.read ((std::size_t) shimmerDelayLength + 1);
+    // The pitch heads' phases run on their own, so their window weights are
+    // worked out for the whole stretch first.
+    float weights[4][kStretch];
+    {
+        float p1 = pitchPhase1, p2 = pitchPhase2;
+        for (int j = 0; j < n; ++j)
+        {
+            weights[0][j] = kPiF * p1;
+            weights[1][j] = kPiF * secondHead (p1);
+            weights[2][j] = kPiF * p2;
+            weights[3][j] = kPiF * secondHead (p2);
+            advanceHead (p1, k.headStep1);
+            advanceHead (p2, k.headStep2);
+        }
+        for (auto& w : weights)
+            dsp::sinArray (w, w, n);
+    }
 
-    pitchRing1.push (delayed);
-    pitchRing2.push (delayed);
-    const float voice1 = pitchVoice (pitchRing1, pitchPhase1, k.window1);
-    const float voice2 = pitchVoice (pitchRing2, pitchPhase2, k.window2);
-    advanceHead (pitchPhase1, k.headStep1);
-    advanceHead (pitchPhase2, k.headStep2);
+    float drive[kStretch];
+    for (int j = 0; j < n; ++j)
+    {
+        const float u = 0.25f * lineSum[j];
+        shimmerHighPass += (u - shimmerHighPass) * k.shimmerHighPass;
+        shimmerDelay.push (u - shimmerHighPass);
+        const float delayed = shimmerDelay.read ((std::size_t) shimmerDelayLength + 1);
 
-    const float saturated = std::tanh (0.5f * (voice1 + voice2) * k.shimmerMakeup);
-    shimmerLowPass += (saturated - shimmerLowPass) * k.shimmerLowPass;
+        pitchRing1.push (delayed);
+        pitchRing2.push (delayed);
+        const float voice1 = pitchVoice (pitchRing1, pitchPhase1, k.window1, weights[0][j], weights[1][j]);
+        const float voice2 = pitchVoice (pitchRing2, pitchPhase2, k.window2, weights[2][j], weights[3][j]);
+        advanceHead (pitchPhase1, k.headStep1);
+        advanceHead (pitchPhase2, k.headStep2);
+        drive[j] = 0.5f * (voice1 + voice2) * k.shimmerMakeup;
+    }
+    vmath::tanhArray (drive, drive, n);
 
-    float y = shimmerLowPass;
-    for (size_t i = 0; i < shimmerAllpass.size(); ++i)
-        y = dsp::allpass (shimmerAllpass[i], shimmerAllpass[i].read (k.shimmerAllpassDelay[i]), y, -0.6f);
-
-    const float ret = duck * y * k.shimmerAmount * k.shimmerReturnGain;
-    return std::isfinite (ret) ? ret : 0.0f;
+    for (int j = 0; j < n; ++j)
+    {
+        shimmerLowPass += (drive[j] - shimmerLowPass) * k.shimmerLowPass;
+        float y = shimmerLowPass;
+        for (size_t i = 0; i < shimmerAllpass.size(); ++i)
+            y = dsp::allpass (shimmerAllpass[i], shimmerAllpass[i].read (k.shimmerAllpassDelay[i]), y, -0.6f);
+        const float ret = duck[j] * y * k.shimmerAmount * k.shimmerReturnGain;
+        returns[j] = std::isfinite (ret) ? ret : 0.0f;
+    }
 }
 
 template <int Type>
 void ReverbUnit::run (float* samples, int numSamples, const BlockConstants& k, juce::SmoothedValue<float>& onOff) noexcept
 {
-    const float lineRead = (float) lineReadLimit;
-    const float oneMinusDamping = 1.0f - k.damping;
-    const float q = k.lineAllpassCoeff;
+    for (int start = 0; start < numSamples; start += k.stretch)
+        runStretch<Type> (samples + start, std::min (k.stretch, numSamples - start), k, onOff);
+}
 
-    for (int n = 0; n < numSamples; ++n)
+// A stretch runs in passes: what the input alone decides, then every line
+// read (none reaches a sample the stretch writes), the feedback gains and
+// their saturation over the whole stretch at once, the shimmer, and last the
+// line writes and the outputs, sample by sample.
+template <int Type>
+void ReverbUnit::runStretch (float* samples, int n, const BlockConstants& k, juce::SmoothedValue<float>& onOff) noexcept
+{
+    float earlyOut[kStretch], network[kStretch], chirpL[kStretch], chirpR[kStretch], duck[kStretch];
+    for (int j = 0; j < n; ++j)
     {
-        const float x = samples[n];
         // A non-finite input never enters the rings; the frame removes it from the output.
-        const float xs = std::isfinite (x) ? x : 0.0f;
+        const float xs = std::isfinite (samples[j]) ? samples[j] : 0.0f;
 
         predelay.push (xs);
         const float p = predelay.read (k.predelay + 1);
@@ -472,67 +530,138 @@ void ReverbUnit::run (float* samples, int numSamples, const BlockConstants& k, j
         float earlySum = 0.0f;
         for (size_t t = 0; t < 6; ++t)
             earlySum += k.earlyGain[t] * early.read (k.earlyTap[t] + 1);
-        const float e = 0.3f * earlySum;
+        earlyOut[j] = 0.3f * earlySum;
 
-        float network = p, chirpL = 0.0f, chirpR = 0.0f;
+        float net = p, cl = 0.0f, cr = 0.0f;
         if constexpr (Type == kSpring)
         {
-            network = spring.process (p, chirpL, chirpR);
+            net = spring.process (p, cl, cr);
         }
         else if constexpr (Type == kPlate)
         {
             for (size_t i = 0; i < plateAllpass.size(); ++i)
-                network = dsp::allpass (plateAllpass[i], plateAllpass[i].read (k.plateDelay[i]), network, 0.5f);
+                net = dsp::allpass (plateAllpass[i], plateAllpass[i].read (k.plateDelay[i]), net, 0.5f);
         }
-        const float in = network + shimmerReturn;
+        network[j] = net;
+        chirpL[j] = cl;
+        chirpR[j] = cr;
 
-        std::array<float, kNumLines> o;
-        for (size_t i = 0; i < kNumLines; ++i)
-        {
-            const auto& line = lines[i];
-            if constexpr (Type == kPlate)
-            {
-                o[i] = line.read ((std::size_t) k.length[i]);
-            }
-            else
-            {
-                float position = (float) k.length[i];
-                if constexpr (Type == kHall)
-                {
-                    if (k.hallModulated)
-                        position += k.hallDepth * std::sin (kTwoPi * hallLinePhase[i]);
-                    advancePhase (hallLinePhase[i], k.hallIncrement[i]);
-                }
-                else
-                {
-                    if (k.springModulated)
-                    {
-                        const float b = kTwoPi * springLinePhase[i];
-                        position += k.springDepth * (0.5f * std::sin (b) + 0.3f * std::sin (1.618f * b) + 0.2f * std::sin (2.618f * b));
-                    }
-                    advancePhase (springLinePhase[i], k.springIncrement[i]);
-                }
-                position = dsp::clampOrLow (position, 1.0f, lineRead);
-                const auto whole = (std::size_t) position;
-                o[i] = line.readLagrange (whole, position - (float) whole);
-            }
-        }
-
-        const float m[kNumLines] = { 0.5f * (o[0] + o[1] + o[2] + o[3]), 0.5f * (o[0] - o[1] + o[2] - o[3]),
-                                     0.5f * (o[0] + o[1] - o[2] - o[3]), 0.5f * (o[0] - o[1] - o[2] + o[3]) };
-
-        float duck = 1.0f;
         if (k.shimmerOn)
         {
             const float a = std::abs (xs);
             duckEnvelope += (a - duckEnvelope) * (a > duckEnvelope ? k.duckAttack : k.duckRelease);
-            duck = 1.0f - std::clamp (6.0f * duckEnvelope, 0.0f, 0.9f);
+            duck[j] = 1.0f - std::clamp (6.0f * duckEnvelope, 0.0f, 0.9f);
         }
+    }
 
+    // Line reads, the modulated ones from the sines of their phases.
+    float o[kNumLines][kStretch];
+    const float lineRead = (float) lineReadLimit;
+    for (size_t i = 0; i < kNumLines; ++i)
+    {
+        const auto& line = lines[i];
+        if constexpr (Type == kPlate)
+        {
+            for (int j = 0; j < n; ++j)
+                o[i][j] = line.readAhead ((std::size_t) j, (std::size_t) k.length[i]);
+        }
+        else
+        {
+            float position[kStretch];
+            const auto length = (float) k.length[i];
+            if constexpr (Type == kHall)
+            {
+                float& phase = hallLinePhase[i];
+                if (k.hallModulated)
+                {
+                    float s[kStretch];
+                    for (int j = 0; j < n; ++j)
+                    {
+                        s[j] = kTwoPi * phase;
+                        advancePhase (phase, k.hallIncrement[i]);
+                    }
+                    dsp::sinArray (s, s, n);
+                    for (int j = 0; j < n; ++j)
+                        position[j] = length + k.hallDepth * s[j];
+                }
+                else
+                {
+                    for (int j = 0; j < n; ++j)
+                    {
+                        position[j] = length;
+                        advancePhase (phase, k.hallIncrement[i]);
+                    }
+                }
+            }
+            else
+            {
+                float& phase = springLinePhase[i];
+                if (k.springModulated)
+                {
+                    float s[3 * kStretch];
+                    for (int j = 0; j < n; ++j)
+                    {
+                        const float b = kTwoPi * phase;
+                        s[j] = b;
+                        s[n + j] = 1.618f * b;
+                        s[2 * n + j] = 2.618f * b;
+                        advancePhase (phase, k.springIncrement[i]);
+                    }
+                    dsp::sinArray (s, s, 3 * n);
+                    for (int j = 0; j < n; ++j)
+                        position[j] = length + k.springDepth * (0.5f * s[j] + 0.3f * s[n + j] + 0.2f * s[2 * n + j]);
+                }
+                else
+                {
+                    for (int j = 0; j < n; ++j)
+                    {
+                        position[j] = length;
+                        advancePhase (phase, k.springIncrement[i]);
+                    }
+                }
+            }
+            for (int j = 0; j < n; ++j)
+            {
+                const float pos = dsp::clampOrLow (position[j], 1.0f, lineRead);
+                const auto whole = (std::size_t) pos;
+                o[i][j] = line.readLagrangeAhead ((std::size_t) j, whole, pos - (float) whole);
+            }
+        }
+    }
+
+    // Mixing matrix, damping and the saturation of every line's feedback.
+    const float oneMinusDamping = 1.0f - k.damping;
+    float feedback[kStretch * kNumLines];
+    for (int j = 0; j < n; ++j)
+    {
+        const float m[kNumLines] = { 0.5f * (o[0][j] + o[1][j] + o[2][j] + o[3][j]),
+                                     0.5f * (o[0][j] - o[1][j] + o[2][j] - o[3][j]),
+                                     0.5f * (o[0][j] + o[1][j] - o[2][j] - o[3][j]),
+                                     0.5f * (o[0][j] - o[1][j] - o[2][j] + o[3][j]) };
         for (size_t i = 0; i < kNumLines; ++i)
         {
             lineDamping[i] = oneMinusDamping * m[i] + k.damping * lineDamping[i];
-            float y = std::tanh (k.feedbackGain[i] * lineDamping[i]);
+            feedback[(size_t) j * kNumLines + i] = k.feedbackGain[i] * lineDamping[i];
+        }
+    }
+    vmath::tanhArray (feedback, feedback, n * kNumLines);
+
+    float returns[kStretch];
+    if (k.shimmerOn)
+    {
+        float lineSum[kStretch];
+        for (int j = 0; j < n; ++j)
+            lineSum[j] = o[0][j] + o[1][j] + o[2][j] + o[3][j];
+        shimmerStretch (lineSum, duck, returns, n, k);
+    }
+
+    const float q = k.lineAllpassCoeff;
+    for (int j = 0; j < n; ++j)
+    {
+        const float in = network[j] + shimmerReturn;
+        for (size_t i = 0; i < kNumLines; ++i)
+        {
+            float y = feedback[(size_t) j * kNumLines + i];
             if constexpr (Type != kSpring)
             {
                 y = dsp::allpass (lineAllpassA[i], lineAllpassA[i].read ((std::size_t) k.allpassA[i]), y, -q);
@@ -544,10 +673,10 @@ void ReverbUnit::run (float* samples, int numSamples, const BlockConstants& k, j
         }
 
         if (k.shimmerOn)
-            shimmerReturn = shimmerStep (o[0] + o[1] + o[2] + o[3], duck, k);
+            shimmerReturn = returns[j];
 
-        const float leftIn = 0.5f * (o[0] + o[2]) + e;
-        const float rightIn = 0.5f * (o[1] + o[3]) + e;
+        const float leftIn = 0.5f * (o[0][j] + o[2][j]) + earlyOut[j];
+        const float rightIn = 0.5f * (o[1][j] + o[3][j]) + earlyOut[j];
         colourL = k.colour * colourL + (1.0f - k.colour) * leftIn;
         colourR = k.colour * colourR + (1.0f - k.colour) * rightIn;
         lowCutL = k.lowCut * lowCutL + (1.0f - k.lowCut) * colourL;
@@ -555,15 +684,16 @@ void ReverbUnit::run (float* samples, int numSamples, const BlockConstants& k, j
         highCutL = k.highCut * highCutL + (1.0f - k.highCut) * (colourL - lowCutL);
         highCutR = k.highCut * highCutR + (1.0f - k.highCut) * (colourR - lowCutR);
 
-        tapHistory.write (chirpL, chirpR);
-        const float t = 0.5f * (chirpL + chirpR);
+        tapHistory.write (chirpL[j], chirpR[j]);
+        const float t = 0.5f * (chirpL[j] + chirpR[j]);
 
         const float wetL = (t + highCutL) * k.outputGain;
         const float wetR = (t + highCutR) * k.outputGain;
         wetHistory.write (wetL, wetR);
 
+        const float x = samples[j];
         const float r = x * k.dryWeight + 0.5f * (wetL + wetR) * k.wetWeight;
         const float v = onOff.getNextValue();
-        samples[n] = x * (1.0f - v) + r * v;
+        samples[j] = x * (1.0f - v) + r * v;
     }
 }

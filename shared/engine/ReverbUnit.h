@@ -7,6 +7,7 @@
 #include "shared/engine/dsp/Filters.h"
 
 #include <array>
+#include <cmath>
 
 // The reverb's settings for one block, filled from the parameters every block.
 struct ReverbParams
@@ -70,7 +71,12 @@ public:
     {
         left.push (l);
         right.push (r);
+        written = written || ! (std::abs (l) <= 0.0f) || ! (std::abs (r) <= 0.0f); // NaN counts as written
     }
+
+    // True while nothing but zeros (of either sign) has been written since
+    // the last clear: every entry reads as zero.
+    bool isSilent() const noexcept { return ! written; }
 
     // Entry i (0 = oldest) of the last n written, for i in 0..n-1. Every index
     // is wrapped into the ring, so no argument reads outside it.
@@ -79,6 +85,7 @@ public:
 
 private:
     dsp::DelayRing left, right;
+    bool written = false;
 };
 
 //==============================================================================
@@ -119,9 +126,15 @@ private:
     };
 
     struct BlockConstants;
+    // The longest stretch run() handles at once.
+    static constexpr int kStretch = 64;
     template <int Type>
     void run (float* samples, int numSamples, const BlockConstants& k, juce::SmoothedValue<float>& onOff) noexcept;
-    float shimmerStep (float lineSum, float duck, const BlockConstants& k) noexcept;
+    template <int Type>
+    void runStretch (float* samples, int n, const BlockConstants& k, juce::SmoothedValue<float>& onOff) noexcept;
+    // The shimmer's returns for a stretch, from the line sums and duck gains.
+    void shimmerStretch (const float* lineSum, const float* duck, float* returns, int n,
+                         const BlockConstants& k) noexcept;
     void clearIdleState() noexcept;
 
     double sampleRate = 44100.0;

@@ -145,6 +145,17 @@ void VarnuProcessor::applyReverbCrossFeed (juce::AudioBuffer<float>& buffer, int
 {
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
+    if (reverbUnit.tapHistory.isSilent())
+    {
+        // Zeros to feed across (a hall or plate writes nothing else there):
+        // the sums below reduce to adding zero.
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = clampUnit (left[i] + 0.0f);
+            right[i] = clampUnit (right[i] + 0.0f);
+        }
+        return;
+    }
     forLastEntries (reverbUnit.tapHistory, n, [&] (int i, float a, float b) {
         const float mid = (a + b) / 2.0f;
         left[i] = clampUnit (left[i] + (0.7f * a + 0.3f * b - mid));

@@ -333,6 +333,42 @@ TEST (DriveCircuit, AntialiasedDiodeCurvesFollowTheirClipCurve)
     }
 }
 
+TEST (DriveCircuit, StretchesGiveTheSamplesOfTheSampleBySampleStep)
+{
+    // processSamples against processSample on a twin circuit, for every diode
+    // model with and without the antiderivative form and with the robot: a
+    // loud sweep, a held level (steps too small for the antiderivative
+    // difference) and a jump, over lengths that cut the stretches unevenly.
+    struct Case { int model; bool adaa, robot; };
+    for (const auto k : { Case { 0, true, false }, Case { 1, true, false }, Case { 3, true, false },
+                          Case { 4, true, false }, Case { 1, false, false }, Case { 0, false, false },
+                          Case { 1, true, true } })
+    {
+        DriveCircuit stretched, single;
+        for (auto* c : { &stretched, &single })
+        {
+            c->params = processorDefaults (1);
+            c->params.diodeModel = k.model;
+            c->params.diodeAdaa = k.adaa;
+            c->params.robot = k.robot;
+            c->prepare (48000.0, 512);
+            c->updateCoefficients();
+        }
+
+        std::vector<float> x (700);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = i < 300 ? 0.4f * (float) std::sin (0.002 * (double) (i * i)) : (i < 450 ? 0.05f : -0.3f);
+        std::vector<float> expected (x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            expected[i] = single.processSample (x[i]);
+
+        auto got = x;
+        for (size_t start = 0, length = 1; start < got.size(); start += length, length = length * 3 % 97 + 1)
+            stretched.processSamples (got.data() + start, (int) std::min (length, got.size() - start));
+        EXPECT_EQ (got, expected) << "model " << k.model << (k.adaa ? " adaa" : "") << (k.robot ? " robot" : "");
+    }
+}
+
 TEST (DriveCircuit, OversampledOutputArrivesAtTheReportedLatency)
 {
     // A low-level burst through a near-linear record: the oversampled circuit

@@ -175,6 +175,51 @@ TEST (ReverbUnit, HistoriesHoldBlocksLongerThan4096)
     }
 }
 
+TEST (ReverbUnit, BlockLengthNeverChangesTheOutput)
+{
+    // The unit reads its lines a stretch ahead of their writes; one sample per
+    // block leaves no room for that, so any difference from it means a read
+    // reached a sample its own stretch wrote. Deep modulation at a low rate
+    // shortens the stretches, down to one sample for the spring here.
+    struct Case
+    {
+        int type;
+        double fs;
+        float shimmer, hallDepthMs, springModMs;
+    };
+    for (const Case c : { Case { 0, 48000.0, 0.0f, 0.3f, 0.2f }, Case { 1, 48000.0, 0.0f, 1.0f, 0.0f },
+                          Case { 2, 44100.0, 0.0f, 0.3f, 0.0f }, Case { 1, 96000.0, 0.6f, 0.8f, 0.0f },
+                          Case { 0, 8000.0, 0.3f, 0.3f, 20.0f }, Case { 1, 8000.0, 0.0f, 1.0f, 0.0f } })
+    {
+        std::vector<float> x (9000);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = (i % 2500 == 0) ? 0.8f : 0.2f * std::sin (0.031f * (float) i);
+
+        auto params = fullWet (c.type);
+        params.mix = 0.6f;
+        params.decay = 3.0f;
+        params.shimmer = c.shimmer;
+        params.hallLfoDepthMs = c.hallDepthMs;
+        params.springFdnModMs = c.springModMs;
+
+        std::vector<float> y[2];
+        Histories h[2];
+        for (const int block : { 1, 512 })
+        {
+            const size_t slot = block == 1 ? 0 : 1;
+            ReverbUnit unit;
+            unit.prepare (c.fs, 512);
+            auto onOff = settledSmoother (c.fs, 1.0f);
+            y[slot] = run (unit, x, params, onOff, true, block, &h[slot]);
+        }
+        EXPECT_EQ (y[0], y[1]) << c.type << " at " << c.fs;
+        EXPECT_EQ (h[0].wetL, h[1].wetL) << c.type << " at " << c.fs;
+        EXPECT_EQ (h[0].wetR, h[1].wetR) << c.type << " at " << c.fs;
+        EXPECT_EQ (h[0].tapL, h[1].tapL) << c.type << " at " << c.fs;
+        EXPECT_FALSE (allZero (h[1].wetL));
+    }
+}
+
 TEST_F (ReverbUnitAt48k, IdleBlocksPassTheInputAndSilenceTheHistories)
 {
     auto params = fullWet (0);

@@ -2,7 +2,9 @@
 
 #include "ChainTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using chaintest::Rig;
 
@@ -243,6 +245,40 @@ TEST (StereoSection, StereoReverbAndCrossFeedReadTheLastEntriesOfTheReverbHistor
     rig.p.applyReverbCrossFeed (out, 16);
     EXPECT_EQ (out.getSample (0, 5), 1.0f);
     EXPECT_EQ (out.getSample (1, 5), -1.0f);
+}
+
+TEST (StereoSection, CrossFeedOfZeroTapsOnlyClamps)
+{
+    // Taps of zero (either sign) add nothing: the output is the input held to
+    // -1..1, exactly as the full sums give it. A NaN tap is not zero.
+    const float input[] = { 0.3f, -0.0f, 1.7f, -2.5f, 1.0e-30f, -0.999f };
+    for (const float tap : { 0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        StereoRig rig (48000.0, 6);
+        auto& taps = rig.p.reverbUnit.tapHistory;
+        EXPECT_TRUE (taps.isSilent());
+        for (int i = 0; i < 6; ++i)
+            taps.write (tap, -0.0f);
+        EXPECT_EQ (taps.isSilent(), ! std::isnan (tap));
+
+        juce::AudioBuffer<float> out (2, 6);
+        for (int i = 0; i < 6; ++i)
+        {
+            out.setSample (0, i, input[i]);
+            out.setSample (1, i, -input[i]);
+        }
+        rig.p.applyReverbCrossFeed (out, 6);
+        for (int i = 0; i < 6; ++i)
+        {
+            if (std::isnan (tap))
+            {
+                EXPECT_TRUE (std::isnan (out.getSample (0, i))) << i;
+                continue;
+            }
+            EXPECT_EQ (out.getSample (0, i), std::clamp (input[i] + 0.0f, -1.0f, 1.0f)) << i;
+            EXPECT_EQ (out.getSample (1, i), std::clamp (-input[i] + 0.0f, -1.0f, 1.0f)) << i;
+        }
+    }
 }
 
 // Which output path a block takes, seen from the state each path moves.

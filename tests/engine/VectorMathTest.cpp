@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/engine/dsp/VectorMath.h"
+#include "shared/engine/dsp/VectorSine.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -44,5 +45,29 @@ TEST (VectorMath, TanhFollowsTheLibraryAndArraysMatchSingleValues)
         vmath::tanhArray (x.data() + 100, out.data(), n);
         for (int i = 0; i < n; ++i)
             EXPECT_EQ (out[(size_t) i], vmath::tanhOne (x[(size_t) i + 100])) << n << " " << i;
+    }
+}
+
+TEST (VectorMath, SineFollowsTheLibraryOverTheTurnsTheEngineUses)
+{
+    // Arguments up to three turns either way, the range the modulation and
+    // window sines reach; every length, so whole vectors and tails both run.
+    std::vector<float> x;
+    for (float v = -19.0f; v <= 19.0f; v += 0.00517f)
+        x.push_back (v);
+    for (float v : { 0.0f, -0.0f, 1.0e-30f, 3.14159265f, 6.28318531f })
+        x.push_back (v);
+
+    std::vector<float> y (x.size());
+    dsp::sinArray (x.data(), y.data(), (int) x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        EXPECT_LE (std::abs (y[i] - std::sin (x[i])), 4.0e-7f) << x[i];
+
+    for (int n = 1; n <= 19; ++n)
+    {
+        std::vector<float> out ((size_t) n);
+        dsp::sinArray (x.data() + 300, out.data(), n);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ (out[(size_t) i], y[(size_t) i + 300]) << n << " " << i;
     }
 }

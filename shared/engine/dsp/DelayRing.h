@@ -107,6 +107,20 @@ public:
         return lagrange3 (read (whole - 1), read (whole), read (whole + 1), read (whole + 2), frac);
     }
 
+    // The reads above as they will be `ahead` pushes from now, taken before
+    // those pushes: the same value as long as delay > ahead (for a Lagrange
+    // read, whole - 1 > ahead), so a stretch of reads can run ahead of its writes.
+    float readAhead (std::size_t ahead, std::size_t delay) const noexcept
+    {
+        return data[(writeIndex + ahead - delay) & mask];
+    }
+
+    float readLagrangeAhead (std::size_t ahead, std::size_t whole, float frac) const noexcept
+    {
+        return lagrange3 (readAhead (ahead, whole - 1), readAhead (ahead, whole), readAhead (ahead, whole + 1),
+                          readAhead (ahead, whole + 2), frac);
+    }
+
 private:
     std::vector<float> data = std::vector<float> (1, 0.0f);
     std::size_t mask = 0;
