@@ -1,7 +1,6 @@
 #include "shared/engine/ReverbUnit.h"
 
 #include "shared/engine/dsp/VectorMath.h"
-#include "shared/engine/dsp/VectorSine.h"
 #include "shared/processor/VarnuProcessor.h"
 
 #include <algorithm>
@@ -471,7 +470,7 @@ void ReverbUnit::shimmerStretch (const float* lineSum, const float* duck, float*
             advanceHead (p2, k.headStep2);
         }
         for (auto& w : weights)
-            dsp::sinArray (w, w, n);
+            vmath::sinArray (w, w, n);
     }
 
     float drive[kStretch];
@@ -580,7 +579,7 @@ void ReverbUnit::runStretch (float* samples, int n, const BlockConstants& k, juc
                         s[j] = kTwoPi * phase;
                         advancePhase (phase, k.hallIncrement[i]);
                     }
-                    dsp::sinArray (s, s, n);
+                    vmath::sinArray (s, s, n);
                     for (int j = 0; j < n; ++j)
                         position[j] = length + k.hallDepth * s[j];
                 }
@@ -607,7 +606,7 @@ void ReverbUnit::runStretch (float* samples, int n, const BlockConstants& k, juc
                         s[2 * n + j] = 2.618f * b;
                         advancePhase (phase, k.springIncrement[i]);
                     }
-                    dsp::sinArray (s, s, 3 * n);
+                    vmath::sinArray (s, s, 3 * n);
                     for (int j = 0; j < n; ++j)
                         position[j] = length + k.springDepth * (0.5f * s[j] + 0.3f * s[n + j] + 0.2f * s[2 * n + j]);
                 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "shared/engine/dsp/VectorMath.h"
-#include "shared/engine/dsp/VectorSine.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -59,14 +58,14 @@ TEST (VectorMath, SineFollowsTheLibraryOverTheTurnsTheEngineUses)
         x.push_back (v);
 
     std::vector<float> y (x.size());
-    dsp::sinArray (x.data(), y.data(), (int) x.size());
+    vmath::sinArray (x.data(), y.data(), (int) x.size());
     for (size_t i = 0; i < x.size(); ++i)
         EXPECT_LE (std::abs (y[i] - std::sin (x[i])), 4.0e-7f) << x[i];
 
     for (int n = 1; n <= 19; ++n)
     {
         std::vector<float> out ((size_t) n);
-        dsp::sinArray (x.data() + 300, out.data(), n);
+        vmath::sinArray (x.data() + 300, out.data(), n);
         for (int i = 0; i < n; ++i)
             EXPECT_EQ (out[(size_t) i], y[(size_t) i + 300]) << n << " " << i;
     }

@@ -20,21 +20,45 @@ namespace HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-void tanhArray (const float* in, float* out, int n)
+// op (d, v) over n floats: whole vectors, then the tail through a padded one.
+template <class Op>
+void mapArray (const float* in, float* out, int n, Op op)
 {
     const hn::ScalableTag<float> d;
     const int lanes = (int) hn::Lanes (d);
     int i = 0;
     for (; i + lanes <= n; i += lanes)
-        hn::StoreU (hn::Tanh (d, hn::LoadU (d, in + i)), d, out + i);
+        hn::StoreU (op (d, hn::LoadU (d, in + i)), d, out + i);
     if (i < n)
     {
         HWY_ALIGN float tail[hn::MaxLanes (d)] = {};
         std::copy (in + i, in + n, tail);
-        hn::Store (hn::Tanh (d, hn::Load (d, tail)), d, tail);
+        hn::Store (op (d, hn::Load (d, tail)), d, tail);
         std::copy (tail, tail + (n - i), out + i);
     }
 }
+
+struct TanhOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V v) const
+    {
+        return hn::Tanh (d, v);
+    }
+};
+
+struct SinOp
+{
+    template <class D, class V>
+    HWY_INLINE V operator() (D d, V v) const
+    {
+        return hn::Sin (d, v);
+    }
+};
+
+void tanhArray (const float* in, float* out, int n) { mapArray (in, out, n, TanhOp {}); }
+
+void sinArray (const float* in, float* out, int n) { mapArray (in, out, n, SinOp {}); }
 
 float tanhOne (float x)
 {
@@ -62,10 +86,12 @@ struct Kernels
     Path path;
     void (*tanhArray) (const float*, float*, int);
     float (*tanhOne) (float);
+    void (*sinArray) (const float*, float*, int);
 };
 
-constexpr Kernels kBaseline { Path::baseline, HWY_STATIC_DISPATCH (tanhArray), HWY_STATIC_DISPATCH (tanhOne) };
-constexpr Kernels kAvx2 { Path::avx2, N_AVX2::tanhArray, N_AVX2::tanhOne };
+constexpr Kernels kBaseline { Path::baseline, HWY_STATIC_DISPATCH (tanhArray), HWY_STATIC_DISPATCH (tanhOne),
+                             HWY_STATIC_DISPATCH (sinArray) };
+constexpr Kernels kAvx2 { Path::avx2, N_AVX2::tanhArray, N_AVX2::tanhOne, N_AVX2::sinArray };
 
 std::atomic<const Kernels*> chosen { nullptr };
 
@@ -100,6 +126,12 @@ void tanhArray (const float* in, float* out, int n) noexcept
 }
 
 float tanhOne (float x) noexcept { return kernels().tanhOne (x); }
+
+void sinArray (const float* in, float* out, int n) noexcept
+{
+    if (n > 0)
+        kernels().sinArray (in, out, n);
+}
 
 } // namespace vmath
 #endif

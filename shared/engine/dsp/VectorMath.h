@@ -27,4 +27,9 @@ void tanhArray (const float* in, float* out, int n) noexcept;
 // tanh of one float.
 float tanhOne (float x) noexcept;
 
+// out[i] = sin (in[i]) for n floats; in and out may be the same array. Within
+// a few float steps of the C library's sinf for the arguments the engine
+// passes (a few turns at most).
+void sinArray (const float* in, float* out, int n) noexcept;
+
 } // namespace vmath
