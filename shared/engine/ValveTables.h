@@ -27,16 +27,6 @@
 // without evaluating exp and log.
 constexpr float kSoftplusZeroBelow = -17.0f;
 
-// softplus(a) * b, with softplus(a) = log(1 + exp(a)); a * b above 50, 0 below -50.
-inline float softplusScaled (float a, float b) noexcept
-{
-    if (a > 50.0f)
-        return a * b;
-    if (a < kSoftplusZeroBelow)
-        return 0.0f;
-    return dsp::libm::logf (1.0f + dsp::libm::expf (a)) * b;
-}
-
 // Koren's tube current from its softplus argument a: E = softplus(a) * b
 // (a * b above 50, 0 below -17), current E^ex * k when E > 0, else 0, with the
 // C library's float exp, log and pow. Those are evaluated inline
