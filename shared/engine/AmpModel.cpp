@@ -143,6 +143,8 @@ void AmpModel::forgetRememberedWork() noexcept
 void AmpModel::reset()
 {
     state = State();
+    rest.resting = false;
+    rest.quietSamples = 0;
     forgetRememberedWork();
     cabinet.reset();
     for (auto& os : oversamplers)
@@ -872,6 +874,44 @@ void AmpModel::antiAliasAndLimit (float* x, int n, const AmpParams& p) noexcept
     }
 }
 
+void AmpModel::allowRest (bool allowed) noexcept
+{
+    rest.allowed = allowed;
+    rest.resting = rest.resting && allowed;
+    rest.quietSamples = 0;
+}
+
+void AmpModel::watchForRest (bool silentInput, const float* output, int n, const AmpParams& p, int factor,
+                             bool fading) noexcept
+{
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i)
+        peak = std::max (peak, std::abs (output[i]));
+    if (! rest.allowed || ! silentInput || fading || ! (peak < kRestLevel))
+    {
+        rest.quietSamples = 0;
+        return;
+    }
+    if (rest.quietSamples == 0 || factor != rest.factor || p != rest.params)
+    {
+        // A window begins: the states its end is compared with.
+        rest.windowStart = state;
+        rest.cabinetWindowStart = cabinet.filterStates();
+        rest.params = p;
+        rest.factor = factor;
+        rest.quietSamples = n;
+        return;
+    }
+    rest.quietSamples += n;
+    if (rest.quietSamples < (int) (kRestWindowSeconds * sampleRate))
+        return;
+    if (dsp::largestRelativeChange (state, rest.windowStart) <= kRestDrift
+        && dsp::largestRelativeChange (cabinet.filterStates(), rest.cabinetWindowStart) <= kRestDrift)
+        rest.resting = true;
+    else
+        rest.quietSamples = 0; // still settling: the next quiet block begins a new window
+}
+
 bool AmpModel::stateIsFinite() const noexcept
 {
     return dsp::allFloatsFinite (state) && cabinet.statesAreFinite();
@@ -902,6 +942,20 @@ void AmpModel::process (float* samples, int numSamples, const AmpParams& params,
             factor = 1 << params.oversampling;
     }
     lastFactor = factor;
+
+    const bool silentInput = std::all_of (samples, samples + numSamples, [] (float s) { return juce::exactlyEqual (s, 0.0f); });
+    if (rest.resting)
+    {
+        if (silentInput && ! onOff.isSmoothing() && factor == rest.factor && params == rest.params)
+        {
+            // Silence in, silence out: the samples are already what the amp gives.
+            onOff.skip (numSamples);
+            return;
+        }
+        rest.resting = false;
+        rest.quietSamples = 0;
+    }
+
     const double rate = sampleRate * factor;
 
     Coefficients c;
@@ -942,4 +996,6 @@ void AmpModel::process (float* samples, int numSamples, const AmpParams& params,
             if (! finite (samples[i]))
                 samples[i] = 0.0f;
     }
+
+    watchForRest (silentInput, samples, numSamples, params, factor, onOff.isSmoothing());
 }

@@ -52,6 +52,13 @@ public:
     // Oversampling factor of the last processed block (1, 2, 4 or 8).
     int lastOversamplingFactor() const noexcept { return lastFactor; }
 
+    // True while the amp rests: fed exact silence long enough to settle, it
+    // holds its states and gives silence without working (see RestWatch).
+    bool isResting() const noexcept { return rest.resting; }
+
+    // Rest is allowed unless switched off here (to compare renders).
+    void allowRest (bool allowed) noexcept;
+
 private:
     struct Coefficients;
 
@@ -120,10 +127,33 @@ private:
     // coefficients, curves and tables may change between blocks).
     void forgetRememberedWork() noexcept;
 
+    // Fed exact silence, the amp settles far below hearing, yet its float
+    // states keep wandering in their last bits (no exact rest point), so the
+    // feedback solver and the valve curves would go on working for nothing.
+    // After a whole watch window of silent input, with the output below
+    // kRestLevel and no state moved by more than kRestDrift over the window,
+    // the amp rests: it holds its states and gives silence until the input,
+    // a parameter, the oversampling or the on/off fade changes.
+    struct RestWatch
+    {
+        bool allowed = true, resting = false;
+        int quietSamples = 0; // since the window began
+        State windowStart;
+        CabinetSection::State cabinetWindowStart;
+        AmpParams params;
+        int factor = 1;
+    };
+    static constexpr float kRestLevel = 1.0e-6f; // -120 dB
+    static constexpr float kRestDrift = 1.0e-6f;
+    static constexpr double kRestWindowSeconds = 0.25;
+    void watchForRest (bool silentInput, const float* output, int n, const AmpParams& p, int factor,
+                       bool fading) noexcept;
+
     double sampleRate = 44100.0;
     int maxBlockSize = 1;
     int lastFactor = 1;
     State state;
+    RestWatch rest;
     CabinetSection cabinet;
     PowerTableCache powerTableCache;
     const TubeTable* powerTable = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 float pivotCurve (float v, float pivot) noexcept
 {
@@ -35,6 +36,89 @@ float fromNormalised (const VarnuProcessor& p, ParamId id, float normalised, flo
     return fallback;
 }
 } // namespace
+
+// A field added to the record must join the comparison below.
+static_assert (sizeof (AmpParams) == 260, "compare the new field in operator==");
+
+bool operator== (const AmpParams& a, const AmpParams& b) noexcept
+{
+    const auto floatEqual = [] (float x, float y) { return juce::exactlyEqual (x, y); };
+    return floatEqual (a.mix, b.mix)
+           && floatEqual (a.volume, b.volume)
+           && floatEqual (a.preampGain, b.preampGain)
+           && floatEqual (a.preampVolume, b.preampVolume)
+           && floatEqual (a.powerDrive, b.powerDrive)
+           && floatEqual (a.bass, b.bass)
+           && floatEqual (a.mid, b.mid)
+           && floatEqual (a.treble, b.treble)
+           && floatEqual (a.cabMic, b.cabMic)
+           && a.cabSize == b.cabSize
+           && a.micType == b.micType
+           && floatEqual (a.cabLpfMin, b.cabLpfMin)
+           && floatEqual (a.cabLpfMax, b.cabLpfMax)
+           && floatEqual (a.piBiasOffset, b.piBiasOffset)
+           && floatEqual (a.piDrive, b.piDrive)
+           && floatEqual (a.character, b.character)
+           && floatEqual (a.powerTubeDrive, b.powerTubeDrive)
+           && floatEqual (a.sagDepth, b.sagDepth)
+           && floatEqual (a.sagAttackMs, b.sagAttackMs)
+           && floatEqual (a.sagReleaseMs, b.sagReleaseMs)
+           && floatEqual (a.dynBiasShift, b.dynBiasShift)
+           && floatEqual (a.prePowerHpfHz, b.prePowerHpfHz)
+           && floatEqual (a.prePowerCutDb, b.prePowerCutDb)
+           && floatEqual (a.nfbAmount, b.nfbAmount)
+           && floatEqual (a.nfbLpfHz, b.nfbLpfHz)
+           && floatEqual (a.ptAsymmetry, b.ptAsymmetry)
+           && floatEqual (a.otHpfHz, b.otHpfHz)
+           && floatEqual (a.otLpfHz, b.otLpfHz)
+           && floatEqual (a.cabCompMaxDb, b.cabCompMaxDb)
+           && floatEqual (a.cabCompReleaseMs, b.cabCompReleaseMs)
+           && floatEqual (a.hysteresisK, b.hysteresisK)
+           && floatEqual (a.thumpMix, b.thumpMix)
+           && floatEqual (a.earlyRefMix, b.earlyRefMix)
+           && floatEqual (a.micAngle, b.micAngle)
+           && a.oversampling == b.oversampling
+           && a.antiAliasOn == b.antiAliasOn
+           && floatEqual (a.antiAliasHz, b.antiAliasHz)
+           && a.dcBlockOn == b.dcBlockOn
+           && floatEqual (a.dcBlockHz, b.dcBlockHz)
+           && a.preCurve == b.preCurve
+           && a.powerCurve == b.powerCurve
+           && a.firstStageCurve == b.firstStageCurve
+           && a.piCurve == b.piCurve
+           && floatEqual (a.pentodeVsg, b.pentodeVsg)
+           && a.ampAdaa == b.ampAdaa
+           && a.pentodeAdaa == b.pentodeAdaa
+           && a.otMagneticMemory == b.otMagneticMemory
+           && a.millerMode == b.millerMode
+           && a.coneBreakup == b.coneBreakup
+           && a.ltpImbalance == b.ltpImbalance
+           && std::equal (std::begin (a.ltpImbalanceByVoicing), std::end (a.ltpImbalanceByVoicing), std::begin (b.ltpImbalanceByVoicing), floatEqual)
+           && a.swellBloom == b.swellBloom
+           && a.biasExcursion == b.biasExcursion
+           && a.slowExcursionAttack == b.slowExcursionAttack
+           && a.channel2 == b.channel2
+           && a.ch2Extreme == b.ch2Extreme
+           && a.powerGridClamp == b.powerGridClamp
+           && a.otLeakage == b.otLeakage
+           && a.microCrossover == b.microCrossover
+           && a.nfbHfRolloff == b.nfbHfRolloff
+           && a.midScoop == b.midScoop
+           && a.prePiHpf == b.prePiHpf
+           && a.legacyDc == b.legacyDc
+           && a.nfbMethod == b.nfbMethod
+           && a.nfbSolver == b.nfbSolver
+           && a.nfbIterations == b.nfbIterations
+           && floatEqual (a.presence, b.presence)
+           && floatEqual (a.depth, b.depth)
+           && a.reactiveLoadOn == b.reactiveLoadOn
+           && floatEqual (a.reactiveLoadHz, b.reactiveLoadHz)
+           && floatEqual (a.reactiveLoadDepthDb, b.reactiveLoadDepthDb)
+           && floatEqual (a.reactiveLoadQ, b.reactiveLoadQ)
+           && a.voicing == b.voicing
+           && a.brightCap == b.brightCap
+           && a.inputHp == b.inputHp;
+}
 
 bool fillAmpParams (const VarnuProcessor& p, AmpParams& a)
 {

@@ -90,6 +90,10 @@ struct AmpParams
 };
 
 // amp_character 0, 1, 2.
+// Every field equal (a NaN never equals anything, so it counts as a change).
+bool operator== (const AmpParams& a, const AmpParams& b) noexcept;
+inline bool operator!= (const AmpParams& a, const AmpParams& b) noexcept { return ! (a == b); }
+
 constexpr float kAmpCharacterValues[3] = { 0.033f, 0.391f, 0.934f };
 
 // Tone-control taper: v (clamped 0..1) maps 0.5 to pivot and 1 to 1, linear

@@ -38,6 +38,10 @@ public:
     // always reaches one of them in the sample it is written).
     bool statesAreFinite() const noexcept { return dsp::allFloatsFinite (state); }
 
+    // The filter states (not the rings), as a record to compare over time.
+    struct State;
+    const State& filterStates() const noexcept { return state; }
+
     // The delays in use since the last setCoefficients, in samples.
     struct Delays
     {
@@ -69,6 +73,7 @@ private:
         float attack = 0.0f, release = 0.0f, compressionFloor = 1.0f;
     };
 
+public:
     // Every float state but the rings; a reset assigns a fresh one.
     struct State
     {
@@ -83,6 +88,7 @@ private:
         float compression = 0.0f;
     };
 
+private:
     float combTap (int which) const noexcept;
     // The cabinet low-pass's g at level m (0..1).
     float lowPassG (float m) const noexcept;

@@ -353,3 +353,109 @@ TEST (AmpModel, ResetClearsEveryStateAndKeepsTheTables)
     const auto x = sine (kBlock * 10, 150.0, 0.5f);
     EXPECT_EQ (run (m, p, onOff, true, x), run (fresh, p, freshOnOff, true, x));
 }
+
+//==============================================================================
+// Rest: fed exact silence long enough, the amp holds its states and gives
+// silence; anything that could make it sound wakes it in the same block.
+namespace
+{
+// Feeds zero blocks until the model rests; returns the seconds it took, or -1.
+double silenceUntilRest (AmpModel& m, const AmpParams& p, juce::SmoothedValue<float>& onOff, double limitSeconds)
+{
+    std::vector<float> zeros ((size_t) kBlock, 0.0f);
+    for (int b = 0; b * kBlock < (int) (limitSeconds * kRate); ++b)
+    {
+        std::fill (zeros.begin(), zeros.end(), 0.0f);
+        m.process (zeros.data(), kBlock, p, onOff, true);
+        if (m.isResting())
+            return (b + 1) * kBlock / kRate;
+    }
+    return -1.0;
+}
+} // namespace
+
+TEST (AmpModelRest, SettlesAfterANoteAndWakesOnAnythingThatCouldSound)
+{
+    enum Wake
+    {
+        input,
+        parameter,
+        oversampling,
+        switchedOff
+    };
+    for (const Wake wake : { input, parameter, oversampling, switchedOff })
+    {
+        SCOPED_TRACE (wake);
+        AmpModel m;
+        m.prepare (kRate, kBlock);
+        const AmpParams p = typicalParams();
+        auto onOff = settledSmoother (1.0f);
+        const auto note = run (m, p, onOff, true, sine ((int) (0.3 * kRate), 110.0, 0.5f));
+        ASSERT_GT (peakOf (note), 0.05f);
+
+        // Quiet and still: a few seconds after the note (the cabinet's slow
+        // compression is the last state to settle).
+        const double restedAfter = silenceUntilRest (m, p, onOff, 30.0);
+        ASSERT_GT (restedAfter, 1.0);
+        ASSERT_LT (restedAfter, 20.0);
+
+        // Resting on silence gives silence and stays at rest.
+        std::vector<float> block ((size_t) kBlock, 0.0f);
+        m.process (block.data(), kBlock, p, onOff, true);
+        EXPECT_EQ (peakOf (block), 0.0f);
+        EXPECT_TRUE (m.isResting());
+
+        AmpParams q = p;
+        bool on = true;
+        if (wake == input)
+            block[10] = 1.0e-3f;
+        else if (wake == parameter)
+            q.presence = 0.31f;
+        else if (wake == oversampling)
+            q.oversampling = 2;
+        else
+            on = false;
+        m.process (block.data(), kBlock, q, onOff, on);
+        EXPECT_FALSE (m.isResting());
+        EXPECT_TRUE (allFinite (block));
+    }
+}
+
+TEST (AmpModelRest, PlaysOnAfterRestAsIfItHadNeverStopped)
+{
+    // Two amps given the same note, silence and note again; one may rest.
+    AmpModel resting, working;
+    resting.prepare (kRate, kBlock);
+    working.prepare (kRate, kBlock);
+    working.allowRest (false);
+    const AmpParams p = typicalParams();
+    auto onOffA = settledSmoother (1.0f);
+    auto onOffB = settledSmoother (1.0f);
+
+    const auto note = sine ((int) (0.3 * kRate), 110.0, 0.5f);
+    std::vector<float> x = note;
+    x.resize ((size_t) (16.0 * kRate), 0.0f);
+    x.insert (x.end(), note.begin(), note.end());
+
+    std::vector<float> a ((size_t) kBlock), b ((size_t) kBlock);
+    bool rested = false;
+    double errorEnergy = 0.0, signalEnergy = 0.0;
+    for (size_t i = 0; i + kBlock <= x.size(); i += kBlock)
+    {
+        std::copy (x.begin() + (long) i, x.begin() + (long) i + kBlock, a.begin());
+        b = a;
+        resting.process (a.data(), kBlock, p, onOffA, true);
+        working.process (b.data(), kBlock, p, onOffB, true);
+        rested = rested || resting.isResting();
+        for (int j = 0; j < kBlock; ++j)
+        {
+            errorEnergy += ((double) a[(size_t) j] - b[(size_t) j]) * ((double) a[(size_t) j] - b[(size_t) j]);
+            signalEnergy += (double) b[(size_t) j] * b[(size_t) j];
+            // What rest drops is the settled amp's wander in its last bits.
+            ASSERT_LT (std::abs (a[(size_t) j] - b[(size_t) j]), 1.0e-6f) << "sample " << i + (size_t) j;
+        }
+    }
+    EXPECT_TRUE (rested);
+    EXPECT_FALSE (working.isResting());
+    EXPECT_LT (10.0 * std::log10 (errorEnergy / signalEnergy), -120.0);
+}

@@ -60,3 +60,51 @@ TEST (WholeChain, EveryModuleOnGivesFiniteAudibleOutputBelowFullScale)
                 EXPECT_GT (std::sqrt (e / (512.0 * (blocks - blocks / 2))), 0.01);
         }
 }
+
+// An idle instance lets its amp rest once the silence has settled; the delay
+// and reverb tails ring out as they would with the amp working, and the next
+// notes sound the same.
+TEST (WholeChain, TheAmpRestsInSilenceWithoutChangingTailsOrTheNextNotes)
+{
+    constexpr double rate = 44100.0;
+    constexpr int block = 256;
+    chaintest::Rig resting, working;
+    for (auto* rig : { &resting, &working })
+    {
+        rig->set (ParamId::dly_on, 1.0f);
+        rig->set (ParamId::rev_on, 1.0f);
+        rig->prepare (rate, block);
+    }
+    working.p.ampModel.allowRest (false);
+
+    PluckedStrings guitarA (rate), guitarB (rate);
+    juce::AudioBuffer<float> a (2, block), b (2, block);
+    juce::MidiBuffer midi;
+    const int phrase = (int) (1.5 * rate / block), silence = (int) (16.0 * rate / block);
+    bool rested = false;
+    double errorEnergy = 0.0, signalEnergy = 0.0;
+    for (int n = 0; n < 2 * phrase + silence; ++n)
+    {
+        const bool playing = n < phrase || n >= phrase + silence;
+        for (int i = 0; i < block; ++i)
+        {
+            a.setSample (0, i, playing ? guitarA.next() : 0.0f);
+            b.setSample (0, i, playing ? guitarB.next() : 0.0f);
+        }
+        a.clear (1, 0, block);
+        b.clear (1, 0, block);
+        resting.p.processBlock (a, midi);
+        working.p.processBlock (b, midi);
+        rested = rested || resting.p.ampModel.isResting();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+            {
+                const double d = (double) a.getSample (ch, i) - b.getSample (ch, i);
+                errorEnergy += d * d;
+                signalEnergy += (double) b.getSample (ch, i) * b.getSample (ch, i);
+                ASSERT_LT (std::abs (d), 1.0e-6) << "block " << n;
+            }
+    }
+    EXPECT_TRUE (rested);
+    EXPECT_LT (10.0 * std::log10 (errorEnergy / signalEnergy), -120.0);
+}

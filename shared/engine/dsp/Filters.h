@@ -57,6 +57,29 @@ bool allFloatsFinite (const Record& record) noexcept
     return ! std::isnan (sum);
 }
 
+// The largest change of any float between two snapshots of a plain record
+// made only of floats, each change taken relative to 1 + the value's size: a
+// settled state wanders in its last bits, a decaying one moves by much more.
+// A NaN in either snapshot gives NaN (never "no more than" any bound).
+template <typename Record>
+float largestRelativeChange (const Record& now, const Record& before) noexcept
+{
+    static_assert (std::is_trivially_copyable<Record>::value && sizeof (Record) % sizeof (float) == 0,
+                   "the record is compared as a run of floats");
+    constexpr size_t count = sizeof (Record) / sizeof (float);
+    float a[count], b[count];
+    std::memcpy (a, &now, sizeof (Record));
+    std::memcpy (b, &before, sizeof (Record));
+    float largest = 0.0f;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float change = std::abs (a[i] - b[i]) / (1.0f + std::abs (b[i]));
+        if (! (change <= largest))
+            largest = change;
+    }
+    return largest;
+}
+
 //==============================================================================
 // One-pole coefficients: c = 1 - exp(-2 pi f / fs) for a corner frequency,
 // exp(-1 / (t fs)) for a time constant t in seconds.
