@@ -881,6 +881,24 @@ void AmpModel::allowRest (bool allowed) noexcept
     rest.quietSamples = 0;
 }
 
+AmpModel::SettlingStates AmpModel::settlingStates() const noexcept
+{
+    const auto& st = state;
+    SettlingStates s { st,
+                       { st.hystPrev, st.hystDeriv, st.hystLevel, st.otMemory, st.otHighLp, st.otLowLp, st.otLeakage,
+                         { st.antiAlias[0], st.antiAlias[1] }, st.limiterGain, cabinet.filterStates() } };
+    auto& in = s.input;
+    in.previousOutput = in.piX1 = in.powerX1 = 0.0f;
+    in.deEmphasis = {};
+    in.nfbHfState = in.presenceLp = in.depthLp = in.nfbLp = 0.0f;
+    in.reactiveLoad = {};
+    in.hystPrev = in.hystDeriv = in.hystLevel = in.otMemory = in.otHighLp = in.otLowLp = 0.0f;
+    in.otLeakage = {};
+    in.antiAlias[0] = in.antiAlias[1] = {};
+    in.limiterGain = 0.0f;
+    return s;
+}
+
 void AmpModel::watchForRest (bool silentInput, const float* output, int n, const AmpParams& p, int factor,
                              bool fading) noexcept
 {
@@ -895,8 +913,7 @@ void AmpModel::watchForRest (bool silentInput, const float* output, int n, const
     if (rest.quietSamples == 0 || factor != rest.factor || p != rest.params)
     {
         // A window begins: the states its end is compared with.
-        rest.windowStart = state;
-        rest.cabinetWindowStart = cabinet.filterStates();
+        rest.windowStart = settlingStates();
         rest.params = p;
         rest.factor = factor;
         rest.quietSamples = n;
@@ -905,8 +922,9 @@ void AmpModel::watchForRest (bool silentInput, const float* output, int n, const
     rest.quietSamples += n;
     if (rest.quietSamples < (int) (kRestWindowSeconds * sampleRate))
         return;
-    if (dsp::largestRelativeChange (state, rest.windowStart) <= kRestDrift
-        && dsp::largestRelativeChange (cabinet.filterStates(), rest.cabinetWindowStart) <= kRestDrift)
+    const auto now = settlingStates();
+    if (dsp::largestRelativeChange (now.input, rest.windowStart.input) <= kRestDriftInput
+        && dsp::largestRelativeChange (now.output, rest.windowStart.output) <= kRestDriftOutput)
         rest.resting = true;
     else
         rest.quietSamples = 0; // still settling: the next quiet block begins a new window

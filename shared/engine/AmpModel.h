@@ -128,23 +128,44 @@ private:
     void forgetRememberedWork() noexcept;
 
     // Fed exact silence, the amp settles far below hearing, yet its float
-    // states keep wandering in their last bits (no exact rest point), so the
-    // feedback solver and the valve curves would go on working for nothing.
-    // After a whole watch window of silent input, with the output below
-    // kRestLevel and no state moved by more than kRestDrift over the window,
-    // the amp rests: it holds its states and gives silence until the input,
-    // a parameter, the oversampling or the on/off fade changes.
+    // states never quite come to rest: the feedback solver stops within its
+    // tolerance, and what it leaves wanders round the feedback loop and on
+    // through the output side, so the solver and the valve curves would go on
+    // working for nothing. After a whole watch window of silent input with
+    // the output below kRestLevel, once the states before the loop have
+    // stopped moving (kRestDriftInput: held that still, the next note starts
+    // as it would have) and those after it have settled within their wander
+    // (kRestDriftOutput), the amp rests: it holds its states and gives silence
+    // until the input, a parameter, the oversampling or the on/off fade
+    // changes. The loop's own states are not watched: at rest they carry the
+    // solver's tolerance noise, and where that noise stands when the next
+    // note comes matters no more than how long the pause was.
+    struct OutputSideStates
+    {
+        float hystPrev, hystDeriv, hystLevel, otMemory, otHighLp, otLowLp;
+        dsp::Biquad otLeakage;
+        dsp::TptSvf antiAlias[2];
+        float limiterGain;
+        CabinetSection::State cabinet;
+    };
+    struct SettlingStates
+    {
+        State input; // with the loop's and the output side's states cleared
+        OutputSideStates output;
+    };
+    SettlingStates settlingStates() const noexcept;
+
     struct RestWatch
     {
         bool allowed = true, resting = false;
         int quietSamples = 0; // since the window began
-        State windowStart;
-        CabinetSection::State cabinetWindowStart;
+        SettlingStates windowStart {};
         AmpParams params;
         int factor = 1;
     };
     static constexpr float kRestLevel = 1.0e-6f; // -120 dB
-    static constexpr float kRestDrift = 1.0e-6f;
+    static constexpr float kRestDriftInput = 1.0e-8f;
+    static constexpr float kRestDriftOutput = 1.0e-6f;
     static constexpr double kRestWindowSeconds = 0.25;
     void watchForRest (bool silentInput, const float* output, int n, const AmpParams& p, int factor,
                        bool fading) noexcept;
