@@ -816,29 +816,28 @@ void AmpModel::valveStages (const float* x, float* out, int len, const AmpParams
     }
 }
 
-float AmpModel::cabinetAndMix (float dry, float q, float h, const AmpParams& p) noexcept
-{
-    // 18. Cabinet and microphone.
-    float k;
-    const float z = cabinetSection (q, k);
-
-    // 19. Output with the dry share and the on/off crossfade.
-    return (1.0f - h) * dry + h * (k * z * 1.2f * p.volume * p.mix + dry * (1.0f - p.mix));
-}
-
 template <typename NextGain>
 void AmpModel::runStretches (float* x, int n, NextGain&& nextGain, const AmpParams& p, const Coefficients& c) noexcept
 {
     // The valve stages over a short stretch, then the cabinet over it (same
     // operations, same order per stage).
-    float q[kStretch];
+    float q[kStretch], z[kStretch], k[kStretch];
     for (int start = 0; start < n; start += kStretch)
     {
         const int length = std::min (kStretch, n - start);
         float* xs = x + start;
         valveStages (xs, q, length, p, c);
+
+        // 18. Cabinet and microphone.
+        cabinet.process (q, z, k, length);
+
+        // 19. Output with the dry share and the on/off crossfade.
         for (int i = 0; i < length; ++i)
-            xs[i] = cabinetAndMix (xs[i], q[i], nextGain(), p);
+        {
+            const float h = nextGain();
+            const float dry = xs[i];
+            xs[i] = (1.0f - h) * dry + h * (k[i] * z[i] * 1.2f * p.volume * p.mix + dry * (1.0f - p.mix));
+        }
     }
 }
 

@@ -97,10 +97,8 @@ private:
     static constexpr int kStretch = 32;
 
     // A stretch of len <= kStretch samples through the valve stages, up to
-    // the cabinet's input; then the cabinet and the output mix of one sample
-    // (h is the on/off crossfade gain).
+    // the cabinet's input.
     void valveStages (const float* x, float* out, int len, const AmpParams& p, const Coefficients& c) noexcept;
-    float cabinetAndMix (float dry, float q, float h, const AmpParams& p) noexcept;
     template <typename NextGain>
     void runStretches (float* x, int n, NextGain&& nextGain, const AmpParams& p, const Coefficients& c) noexcept;
     void classicPreamp (float* s, int len, const AmpParams& p, const Coefficients& c) noexcept;
@@ -114,10 +112,6 @@ private:
     float feedbackTrial (float y, const AmpParams& p, const Coefficients& c) const noexcept;
     void updateFeedback (float y, const AmpParams& p, const Coefficients& c) noexcept;
     void runFeedbackFilters (float v, const Coefficients& c) noexcept;
-
-    // Cabinet and microphone: the per-sample step giving the cabinet output
-    // and its compression gain k (coefficients set with the others per block).
-    float cabinetSection (float q, float& k) noexcept { return cabinet.process (q, k); }
 
     void computeCoefficients (const AmpParams& p, double rate, Coefficients& c) noexcept;
     void antiAliasAndLimit (float* x, int n, const AmpParams& p) noexcept;

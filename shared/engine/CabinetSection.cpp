@@ -1,5 +1,7 @@
 #include "shared/engine/CabinetSection.h"
 
+#include "shared/engine/dsp/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -171,74 +173,102 @@ float CabinetSection::lowPassG (float m) const noexcept
     return (c.lowPassTan - t) / (1.0f + c.lowPassTan * t);
 }
 
-float CabinetSection::process (float q, float& k) noexcept
+void CabinetSection::process (const float* in, float* out, float* gains, int len) noexcept
+{
+    for (int start = 0; start < len; start += kChunk)
+        processChunk (in + start, out + start, gains + start, std::min (kChunk, len - start));
+}
+
+void CabinetSection::processChunk (const float* in, float* out, float* gains, int len) noexcept
 {
     auto& st = state;
+    float cone[kChunk], share[kChunk];
 
-    // 1. Peaks, in series.
-    for (int i = 0; i < 3; ++i)
-        q += c.peakLevel[i] * st.peaks[i].process (q, c.gPeak[i], kPeakK[i]).band;
+    // Steps 1-7 up to the cone's curve: recursive, sample by sample.
+    for (int i = 0; i < len; ++i)
+    {
+        float q = in[i];
 
-    // 2. Cabinet low-pass, its corner up to 10 % lower when loud.
-    st.level += (q * q - st.level) * c.levelFollower;
-    const float m = std::min (std::sqrt (st.level), 1.0f);
-    const float gc = lowPassG (m);
-    const float y = st.lowPass.process (q, gc, c.lowPassK).low;
+        // 1. Peaks, in series.
+        for (int j = 0; j < 3; ++j)
+            q += c.peakLevel[j] * st.peaks[j].process (q, c.gPeak[j], kPeakK[j]).band;
 
-    // 3-4. Speaker resonance as a high-pass, and its thump.
-    float h = y - st.resonance.process (y, c.gResonance, kResonanceK).low;
-    h = h + c.thump * st.thump.process (h, c.gThump, kThumpK).band;
+        // 2. Cabinet low-pass, its corner up to 10 % lower when loud.
+        st.level += (q * q - st.level) * c.levelFollower;
+        const float m = std::min (std::sqrt (st.level), 1.0f);
+        const float gc = lowPassG (m);
+        const float y = st.lowPass.process (q, gc, c.lowPassK).low;
 
-    // 5. Diffusion: two all-passes in series.
-    const float dA = diffusionA.read ((size_t) c.diffusionA);
-    const float vA = h + kDiffusion * dA;
-    diffusionA.push (vA);
-    const float u = dA - kDiffusion * vA;
-    const float dB = diffusionB.read ((size_t) c.diffusionB);
-    const float vB = u + kDiffusion * dB;
-    diffusionB.push (vB);
-    float w = dB - kDiffusion * vB;
+        // 3-4. Speaker resonance as a high-pass, and its thump.
+        float h = y - st.resonance.process (y, c.gResonance, kResonanceK).low;
+        h = h + c.thump * st.thump.process (h, c.gThump, kThumpK).band;
 
-    // 6. Dispersion.
-    for (int i = 0; i < 2; ++i)
-        w = w - 3.3333333f * st.dispersion[i].process (w, c.gDispersion[i], kDispersionK).band;
+        // 5. Diffusion: two all-passes in series.
+        const float dA = diffusionA.read ((size_t) c.diffusionA);
+        const float vA = h + kDiffusion * dA;
+        diffusionA.push (vA);
+        const float u = dA - kDiffusion * vA;
+        const float dB = diffusionB.read ((size_t) c.diffusionB);
+        const float vB = u + kDiffusion * dB;
+        diffusionB.push (vB);
+        float w = dB - kDiffusion * vB;
 
-    // 7. Cone breakup, by the level of the cone's low-frequency motion.
+        // 6. Dispersion.
+        for (int j = 0; j < 2; ++j)
+            w = w - 3.3333333f * st.dispersion[j].process (w, c.gDispersion[j], kDispersionK).band;
+        out[i] = w;
+
+        // 7. Cone breakup, by the level of the cone's low-frequency motion:
+        // its share now, its curve for the whole stretch below.
+        if (c.coneOn)
+        {
+            st.cone += (w - st.cone) * c.coneCoeff;
+            share[i] = std::min (0.5f * c.coneAmount, 2.0f * std::abs (st.cone));
+            cone[i] = 1.4f * w + 0.02f;
+        }
+    }
+
     if (c.coneOn)
     {
-        st.cone += (w - st.cone) * c.coneCoeff;
-        const float b = std::min (0.5f * c.coneAmount, 2.0f * std::abs (st.cone));
-        w = (std::tanh (1.4f * w + 0.02f) - c.coneOffset) * b + (1.0f - b) * w;
+        vmath::tanhArray (cone, cone, len);
+        for (int i = 0; i < len; ++i)
+            out[i] = (cone[i] - c.coneOffset) * share[i] + (1.0f - share[i]) * out[i];
     }
 
-    // 8. Microphone comb.
-    st.micLp = (1.0f - c.micPole) * w + c.micPole * st.micLp;
-    micRing.push (w - st.micLp);
-    const float z = w - 0.1f * combTap (0) + 0.15f * combTap (1);
-
-    // 9-10. Early reflections, read before this sample is written.
-    for (int i = 0; i < 3; ++i)
-        st.reflections[i] = 0.18f * reflectionRing.read ((size_t) c.reflections[i]) + 0.82f * st.reflections[i];
-    reflectionRing.push (z);
-    const float er = (0.5f * st.reflections[0] + 0.35f * st.reflections[1] + 0.25f * st.reflections[2]) * c.earlyMix;
-    float out = er + (1.0f - c.earlyMix) * z;
-
-    // 11-12. Microphone shelf and angle.
-    if (c.shelfOn)
+    // Steps 8-13, recursive again.
+    for (int i = 0; i < len; ++i)
     {
-        st.shelfLp += (out - st.shelfLp) * c.shelfCoeff;
-        out = (out - st.shelfLp) * c.shelfGain + st.shelfLp;
-    }
-    if (c.angleOn)
-    {
-        st.angleLp += (out - st.angleLp) * c.angleCoeff;
-        out = (out - st.angleLp) * c.angleGain + st.angleLp;
-    }
+        const float w = out[i];
 
-    // 13. Slow compression of the cabinet output.
-    const float level = std::abs (out);
-    const float K = level > st.compression ? c.attack : c.release;
-    st.compression = (1.0f - K) * level + K * st.compression;
-    k = 1.0f - (1.0f - c.compressionFloor) * std::min (st.compression, 1.0f);
-    return out;
+        // 8. Microphone comb.
+        st.micLp = (1.0f - c.micPole) * w + c.micPole * st.micLp;
+        micRing.push (w - st.micLp);
+        const float z = w - 0.1f * combTap (0) + 0.15f * combTap (1);
+
+        // 9-10. Early reflections, read before this sample is written.
+        for (int j = 0; j < 3; ++j)
+            st.reflections[j] = 0.18f * reflectionRing.read ((size_t) c.reflections[j]) + 0.82f * st.reflections[j];
+        reflectionRing.push (z);
+        const float er = (0.5f * st.reflections[0] + 0.35f * st.reflections[1] + 0.25f * st.reflections[2]) * c.earlyMix;
+        float o = er + (1.0f - c.earlyMix) * z;
+
+        // 11-12. Microphone shelf and angle.
+        if (c.shelfOn)
+        {
+            st.shelfLp += (o - st.shelfLp) * c.shelfCoeff;
+            o = (o - st.shelfLp) * c.shelfGain + st.shelfLp;
+        }
+        if (c.angleOn)
+        {
+            st.angleLp += (o - st.angleLp) * c.angleCoeff;
+            o = (o - st.angleLp) * c.angleGain + st.angleLp;
+        }
+
+        // 13. Slow compression of the cabinet output.
+        const float level = std::abs (o);
+        const float K = level > st.compression ? c.attack : c.release;
+        st.compression = (1.0f - K) * level + K * st.compression;
+        gains[i] = 1.0f - (1.0f - c.compressionFloor) * std::min (st.compression, 1.0f);
+        out[i] = o;
+    }
 }

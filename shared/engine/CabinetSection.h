@@ -27,9 +27,17 @@ public:
     // processing rate.
     void setCoefficients (const AmpParams& p, double rate) noexcept;
 
-    // Once per sample: the output stage's signal q in; returns the cabinet
-    // output and sets k to the cabinet compression gain.
-    float process (float q, float& k) noexcept;
+    // A stretch of len samples of the output stage's signal in; the cabinet
+    // output to out and the cabinet compression gain per sample to gains.
+    void process (const float* in, float* out, float* gains, int len) noexcept;
+
+    // One sample: returns the cabinet output and sets k to the gain.
+    float process (float q, float& k) noexcept
+    {
+        float z;
+        process (&q, &z, &k, 1);
+        return z;
+    }
 
     // Clears the rings, their write positions and every filter state.
     void reset() noexcept;
@@ -89,6 +97,10 @@ public:
     };
 
 private:
+    // Samples a stretch is worked in (the cone's curve over them at once).
+    static constexpr int kChunk = 32;
+    void processChunk (const float* in, float* out, float* gains, int len) noexcept;
+
     float combTap (int which) const noexcept;
     // The cabinet low-pass's g at level m (0..1).
     float lowPassG (float m) const noexcept;
