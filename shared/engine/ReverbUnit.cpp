@@ -531,19 +531,14 @@ void ReverbUnit::runStretch (float* samples, int n, const BlockConstants& k, juc
             earlySum += k.earlyGain[t] * early.read (k.earlyTap[t] + 1);
         earlyOut[j] = 0.3f * earlySum;
 
-        float net = p, cl = 0.0f, cr = 0.0f;
-        if constexpr (Type == kSpring)
-        {
-            net = spring.process (p, cl, cr);
-        }
-        else if constexpr (Type == kPlate)
+        float net = p;
+        if constexpr (Type == kPlate)
         {
             for (size_t i = 0; i < plateAllpass.size(); ++i)
                 net = dsp::allpass (plateAllpass[i], plateAllpass[i].read (k.plateDelay[i]), net, 0.5f);
         }
         network[j] = net;
-        chirpL[j] = cl;
-        chirpR[j] = cr;
+        chirpL[j] = chirpR[j] = 0.0f;
 
         if (k.shimmerOn)
         {
@@ -552,6 +547,9 @@ void ReverbUnit::runStretch (float* samples, int n, const BlockConstants& k, juc
             duck[j] = 1.0f - std::clamp (6.0f * duckEnvelope, 0.0f, 0.9f);
         }
     }
+    // The spring's input network over the whole stretch of predelayed input.
+    if constexpr (Type == kSpring)
+        spring.process (network, network, chirpL, chirpR, n);
 
     // Line reads, the modulated ones from the sines of their phases.
     float o[kNumLines][kStretch];

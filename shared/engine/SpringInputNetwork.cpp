@@ -1,5 +1,7 @@
 #include "shared/engine/SpringInputNetwork.h"
 
+#include "shared/engine/dsp/VectorMath.h"
+
 #include "shared/engine/ReverbUnit.h"
 
 #include <algorithm>
@@ -117,159 +119,185 @@ void SpringInputNetwork::setBlockParameters (const ReverbParams& p, double fs) n
     }
 }
 
-float SpringInputNetwork::channelInput (Channel& ch, float p, float boingDepth, float& modulationMs) noexcept
+void SpringInputNetwork::process (const float* in, float* out, float* chirpLeft, float* chirpRight, int n) noexcept
 {
-    ch.emphasis = emphasisCoeff * ch.emphasis + (1.0f - emphasisCoeff) * p;
-    float u = p - emphasisBlend * ch.emphasis;
-
-    u = u + transducer.k * ch.transducerIn.process (u, transducer).band;
-
-    const float b = kTwoPi * ch.phase;
-    const float lfo = 0.5f * std::sin (b) + 0.3f * std::sin (b * ch.ratio2) + 0.2f * std::sin (b * ch.ratio3);
-    ch.phase += ch.phaseIncrement;
-    if (ch.phase >= 1.0f)
-        ch.phase -= 1.0f;
-    modulationMs = lfo * lfoDepthMs + boingDepth;
-    return u;
+    for (int start = 0; start < n; start += kChunk)
+        processChunk (in + start, out + start, chirpLeft + start, chirpRight + start, std::min (kChunk, n - start));
 }
 
-float SpringInputNetwork::channelOutput (Channel& ch, float u) noexcept
+void SpringInputNetwork::transientsAndInputs (const float* in, int n, Chunk& w) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const float p = in[j];
+        const float a = std::abs (p);
+        const float trigger = std::min (boingGain * a, 1.0f);
+        const float level = std::min (4.0f * a, 1.0f);
+        transientPeak = level > transientPeak ? level : transientPeak * peakDecay;
+        w.peak[j] = transientPeak;
+
+        if (boingActive)
+        {
+            if (holdCounter > 0)
+            {
+                --holdCounter;
+            }
+            else
+            {
+                boingEnvelope *= boingRelease;
+                if (boingEnvelope < 0.02f)
+                {
+                    boingEnvelope = 0.0f;
+                    boingActive = false;
+                }
+            }
+        }
+        else if (trigger > 0.3f)
+        {
+            boingEnvelope = trigger;
+            boingActive = true;
+            holdCounter = holdLength;
+        }
+
+        // At rest the envelope is 0 and so is its power: skip the pow then.
+        const float shaped = (boingEnvelope > 0.0f || boingCurve <= 0.0f) ? std::pow (boingEnvelope, boingCurve) : 0.0f;
+        const float target = shaped * boingDepthCap;
+        smoothedDepthMs = depthSmoothing * smoothedDepthMs + (1.0f - depthSmoothing) * target;
+        w.boing[j] = smoothedDepthMs;
+
+        // Emphasis and the first transducer; the wobble's three sine phases.
+        for (size_t c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[c];
+            ch.emphasis = emphasisCoeff * ch.emphasis + (1.0f - emphasisCoeff) * p;
+            float u = p - emphasisBlend * ch.emphasis;
+            w.u[c][j] = u + transducer.k * ch.transducerIn.process (u, transducer).band;
+
+            const float b = kTwoPi * ch.phase;
+            w.sines[c][j] = b;
+            w.sines[c][kChunk + j] = b * ch.ratio2;
+            w.sines[c][2 * kChunk + j] = b * ch.ratio3;
+            ch.phase += ch.phaseIncrement;
+            if (ch.phase >= 1.0f)
+                ch.phase -= 1.0f;
+        }
+    }
+
+    // The wobble (ms, boing included).
+    for (size_t c = 0; c < 2; ++c)
+    {
+        float* sines = w.sines[c];
+        for (int part = 0; part < 3; ++part)
+            vmath::sinArray (sines + part * kChunk, sines + part * kChunk, n);
+        for (int j = 0; j < n; ++j)
+        {
+            const float lfo = 0.5f * sines[j] + 0.3f * sines[kChunk + j] + 0.2f * sines[2 * kChunk + j];
+            w.m[c][j] = lfo * lfoDepthMs + w.boing[j];
+        }
+    }
+}
+
+float SpringInputNetwork::channelOutput (Channel& ch, float u, float chirpCoeff) noexcept
 {
     u = u + transducer.k * ch.transducerOut.process (u, transducer).band;
 
     // The chirp low-pass opens towards its peak corner on transients.
-    const float q = transientPeak * chirpPeakCoeff + (1.0f - transientPeak) * chirpBaseCoeff;
-    ch.chirpLow1 = q * ch.chirpLow1 + (1.0f - q) * u;
+    ch.chirpLow1 = chirpCoeff * ch.chirpLow1 + (1.0f - chirpCoeff) * u;
     if (! twoPoleChirp)
         return ch.chirpLow1;
-    ch.chirpLow2 = q * ch.chirpLow2 + (1.0f - q) * ch.chirpLow1;
+    ch.chirpLow2 = chirpCoeff * ch.chirpLow2 + (1.0f - chirpCoeff) * ch.chirpLow1;
     return ch.chirpLow2;
 }
 
-inline float SpringInputNetwork::saturate (float u) const noexcept
+void SpringInputNetwork::saturate (float* u, int n) const noexcept
 {
-    return std::tanh (saturationDrive * u + 0.15f) - saturationOffset;
+    for (int j = 0; j < n; ++j)
+        u[j] = saturationDrive * u[j] + 0.15f;
+    vmath::tanhArray (u, u, n);
+    for (int j = 0; j < n; ++j)
+        u[j] -= saturationOffset;
 }
 
-void SpringInputNetwork::runStages (float& u0, float& u1, float m0, float m1) noexcept
+void SpringInputNetwork::runStages (Chunk& w, int n) noexcept
 {
-    // Both channels step through the chain together: the two allpass chains
-    // are independent, so interleaving them lets each hide the other's latency.
+    // Stage by stage over the whole chunk: each stage's ring is its own, so
+    // it sees the same reads and writes in the same order as sample by
+    // sample, while the chunk's samples and the two channels' independent
+    // chains hide each other's latency.
     auto& c0 = channels[0];
     auto& c1 = channels[1];
+    float* u0 = w.u[0];
+    float* u1 = w.u[1];
     int k = 0;
     for (; k < fixedStages; ++k)
     {
         const auto i = (size_t) k;
         auto& s0 = c0.stages[i];
         auto& s1 = c1.stages[i];
-        u0 = dsp::allpass (s0, s0.read ((std::size_t) c0.fixedDelay[i]), u0, c0.coeff[i]);
-        u1 = dsp::allpass (s1, s1.read ((std::size_t) c1.fixedDelay[i]), u1, c1.coeff[i]);
+        const auto d0 = (std::size_t) c0.fixedDelay[i], d1 = (std::size_t) c1.fixedDelay[i];
+        for (int j = 0; j < n; ++j)
+        {
+            u0[j] = dsp::allpass (s0, s0.read (d0), u0[j], c0.coeff[i]);
+            u1[j] = dsp::allpass (s1, s1.read (d1), u1[j], c1.coeff[i]);
+        }
         if ((k & 7) == 7)
         {
-            u0 = saturate (u0);
-            u1 = saturate (u1);
+            saturate (u0, n);
+            saturate (u1, n);
         }
     }
 
-    // Modulated stages: their fractional delays and interpolation weights do not
-    // depend on the signal, so they are worked out first for the whole run (a
-    // loop the compiler can vectorise), leaving only reads and allpasses in the
-    // serial loop.
-    const int modulated = stageCount - k;
-    if (modulated <= 0)
-        return;
-    struct Run
-    {
-        std::array<int, kModulatedStages> whole;
-        std::array<float, kModulatedStages> delay, wm1, w0, w1, w2;
-    };
-    Run runs[2];
-    const float m[2] = { m0, m1 };
-    for (size_t c = 0; c < 2; ++c)
-    {
-        const auto& ch = channels[c];
-        auto& r = runs[c];
-        const float* span = ch.span.data() + k;
-        for (int j = 0; j < modulated; ++j)
-            r.delay[(size_t) j] = dsp::clampOrLow (samplesPerMs * std::max (m[c] + ch.start + span[j], 0.05f), 1.0f, kLongestModulatedDelay);
-        for (int j = 0; j < modulated; ++j)
-        {
-            const auto jj = (size_t) j;
-            r.whole[jj] = (int) r.delay[jj];
-            const auto w = dsp::lagrangeWeights (r.delay[jj] - (float) r.whole[jj]);
-            r.wm1[jj] = w.wm1;
-            r.w0[jj] = w.w0;
-            r.w1[jj] = w.w1;
-            r.w2[jj] = w.w2;
-        }
-    }
-    for (int j = 0; j < modulated; ++j, ++k)
+    // Modulated stages: fractional delays from each sample's wobble.
+    for (; k < stageCount; ++k)
     {
         const auto i = (size_t) k;
-        const auto jj = (size_t) j;
         auto& s0 = c0.stages[i];
         auto& s1 = c1.stages[i];
-        const dsp::LagrangeWeights w0 { runs[0].wm1[jj], runs[0].w0[jj], runs[0].w1[jj], runs[0].w2[jj] };
-        const dsp::LagrangeWeights w1 { runs[1].wm1[jj], runs[1].w0[jj], runs[1].w1[jj], runs[1].w2[jj] };
-        u0 = dsp::allpass (s0, s0.readLagrange ((std::size_t) runs[0].whole[jj], w0), u0, c0.coeff[i]);
-        u1 = dsp::allpass (s1, s1.readLagrange ((std::size_t) runs[1].whole[jj], w1), u1, c1.coeff[i]);
+        int whole[2][kChunk];
+        dsp::LagrangeWeights weights[2][kChunk];
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const auto& ch = channels[c];
+            for (int j = 0; j < n; ++j)
+            {
+                const float delay = dsp::clampOrLow (samplesPerMs * std::max (w.m[c][j] + ch.start + ch.span[i], 0.05f),
+                                                     1.0f, kLongestModulatedDelay);
+                whole[c][j] = (int) delay;
+                weights[c][j] = dsp::lagrangeWeights (delay - (float) whole[c][j]);
+            }
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            u0[j] = dsp::allpass (s0, s0.readLagrange ((std::size_t) whole[0][j], weights[0][j]), u0[j], c0.coeff[i]);
+            u1[j] = dsp::allpass (s1, s1.readLagrange ((std::size_t) whole[1][j], weights[1][j]), u1[j], c1.coeff[i]);
+        }
         if ((k & 7) == 7)
         {
-            u0 = saturate (u0);
-            u1 = saturate (u1);
+            saturate (u0, n);
+            saturate (u1, n);
         }
     }
 }
 
-float SpringInputNetwork::process (float p, float& chirpLeft, float& chirpRight) noexcept
+void SpringInputNetwork::processChunk (const float* in, float* out, float* chirpLeft, float* chirpRight, int n) noexcept
 {
-    const float a = std::abs (p);
-    const float trigger = std::min (boingGain * a, 1.0f);
-    const float level = std::min (4.0f * a, 1.0f);
-    transientPeak = level > transientPeak ? level : transientPeak * peakDecay;
+    Chunk w;
+    transientsAndInputs (in, n, w);
+    runStages (w, n);
 
-    if (boingActive)
+    for (int j = 0; j < n; ++j)
     {
-        if (holdCounter > 0)
-        {
-            --holdCounter;
-        }
-        else
-        {
-            boingEnvelope *= boingRelease;
-            if (boingEnvelope < 0.02f)
-            {
-                boingEnvelope = 0.0f;
-                boingActive = false;
-            }
-        }
+        const float q = w.peak[j] * chirpPeakCoeff + (1.0f - w.peak[j]) * chirpBaseCoeff;
+        const float out0 = channelOutput (channels[0], w.u[0][j], q);
+        const float out1 = channelOutput (channels[1], w.u[1][j], q);
+
+        body = bodyCoeff * body + (1.0f - bodyCoeff) * in[j];
+
+        channels[0].chirp.push (chirpLevel * out0);
+        channels[1].chirp.push (chirpLevel * out1);
+        chirpLeft[j] = channels[0].chirp.read (chirpDelay + 1);
+        chirpRight[j] = channels[1].chirp.read (chirpDelay + 1);
+
+        out[j] = body * (1.0f - chirpMix) + 0.5f * (out0 + out1) * chirpMix;
     }
-    else if (trigger > 0.3f)
-    {
-        boingEnvelope = trigger;
-        boingActive = true;
-        holdCounter = holdLength;
-    }
-
-    // At rest the envelope is 0 and so is its power: skip the pow then.
-    const float shaped = (boingEnvelope > 0.0f || boingCurve <= 0.0f) ? std::pow (boingEnvelope, boingCurve) : 0.0f;
-    const float target = shaped * boingDepthCap;
-    smoothedDepthMs = depthSmoothing * smoothedDepthMs + (1.0f - depthSmoothing) * target;
-
-    float m0 = 0.0f, m1 = 0.0f;
-    float u0 = channelInput (channels[0], p, smoothedDepthMs, m0);
-    float u1 = channelInput (channels[1], p, smoothedDepthMs, m1);
-    runStages (u0, u1, m0, m1);
-    const float out0 = channelOutput (channels[0], u0);
-    const float out1 = channelOutput (channels[1], u1);
-
-    body = bodyCoeff * body + (1.0f - bodyCoeff) * p;
-
-    channels[0].chirp.push (chirpLevel * out0);
-    channels[1].chirp.push (chirpLevel * out1);
-    chirpLeft = channels[0].chirp.read (chirpDelay + 1);
-    chirpRight = channels[1].chirp.read (chirpDelay + 1);
-
-    return body * (1.0f - chirpMix) + 0.5f * (out0 + out1) * chirpMix;
 }

@@ -40,9 +40,9 @@ public:
     // Per-block constants from the parameters at sample rate fs.
     void setBlockParameters (const ReverbParams& params, double fs) noexcept;
 
-    // One predelayed sample in; returns the feed for the reverb's lines and
-    // sets the chirp pair, delayed by the chirp predelay, for the tap history.
-    float process (float p, float& chirpLeft, float& chirpRight) noexcept;
+    // n predelayed samples in; the feed for the reverb's lines to out, and
+    // the chirp pairs, delayed by the chirp predelay, for the tap history.
+    void process (const float* in, float* out, float* chirpLeft, float* chirpRight, int n) noexcept;
 
 private:
     struct Channel
@@ -63,13 +63,23 @@ private:
         float phaseIncrement = 0.0f, ratio2 = 0.0f, ratio3 = 0.0f;
     };
 
-    // Emphasis, first transducer and the channel's wobble (ms, boing included).
-    float channelInput (Channel& ch, float p, float boingDepth, float& modulationMs) noexcept;
+    // Samples worked together, stage by stage.
+    static constexpr int kChunk = 32;
+    struct Chunk
+    {
+        float peak[kChunk], boing[kChunk];
+        float u[2][kChunk], m[2][kChunk]; // per channel: the chain's signal, the wobble (ms)
+        float sines[2][3 * kChunk];
+    };
+    void processChunk (const float* in, float* out, float* chirpLeft, float* chirpRight, int n) noexcept;
+    // Transients and boing; per channel the emphasis, the first transducer
+    // and the wobble (ms, boing included).
+    void transientsAndInputs (const float* in, int n, Chunk& w) noexcept;
     // The dispersion chains of both channels.
-    void runStages (float& u0, float& u1, float m0, float m1) noexcept;
-    float saturate (float u) const noexcept;
-    // Second transducer and the chirp low-pass.
-    float channelOutput (Channel& ch, float u) noexcept;
+    void runStages (Chunk& w, int n) noexcept;
+    void saturate (float* u, int n) const noexcept;
+    // Second transducer and the chirp low-pass with its coefficient now.
+    float channelOutput (Channel& ch, float u, float chirpCoeff) noexcept;
 
     NoiseTable noiseTable {};
     std::array<Channel, 2> channels;
