@@ -247,29 +247,44 @@ void SpringInputNetwork::runStages (Chunk& w, int n) noexcept
         }
     }
 
-    // Modulated stages: fractional delays from each sample's wobble.
+    // Modulated stages: fractional delays from each sample's wobble, their
+    // interpolation weights worked out first for the whole chunk (loops the
+    // compiler can vectorise), leaving only reads and allpasses serial.
     for (; k < stageCount; ++k)
     {
         const auto i = (size_t) k;
         auto& s0 = c0.stages[i];
         auto& s1 = c1.stages[i];
-        int whole[2][kChunk];
-        dsp::LagrangeWeights weights[2][kChunk];
+        struct Reads
+        {
+            int whole[kChunk];
+            float delay[kChunk], wm1[kChunk], w0[kChunk], w1[kChunk], w2[kChunk];
+        };
+        Reads reads[2];
         for (size_t c = 0; c < 2; ++c)
         {
             const auto& ch = channels[c];
+            auto& r = reads[c];
+            const float* m = w.m[c];
+            for (int j = 0; j < n; ++j)
+                r.delay[j] = dsp::clampOrLow (samplesPerMs * std::max (m[j] + ch.start + ch.span[i], 0.05f), 1.0f,
+                                              kLongestModulatedDelay);
             for (int j = 0; j < n; ++j)
             {
-                const float delay = dsp::clampOrLow (samplesPerMs * std::max (w.m[c][j] + ch.start + ch.span[i], 0.05f),
-                                                     1.0f, kLongestModulatedDelay);
-                whole[c][j] = (int) delay;
-                weights[c][j] = dsp::lagrangeWeights (delay - (float) whole[c][j]);
+                r.whole[j] = (int) r.delay[j];
+                const auto weights = dsp::lagrangeWeights (r.delay[j] - (float) r.whole[j]);
+                r.wm1[j] = weights.wm1;
+                r.w0[j] = weights.w0;
+                r.w1[j] = weights.w1;
+                r.w2[j] = weights.w2;
             }
         }
         for (int j = 0; j < n; ++j)
         {
-            u0[j] = dsp::allpass (s0, s0.readLagrange ((std::size_t) whole[0][j], weights[0][j]), u0[j], c0.coeff[i]);
-            u1[j] = dsp::allpass (s1, s1.readLagrange ((std::size_t) whole[1][j], weights[1][j]), u1[j], c1.coeff[i]);
+            const dsp::LagrangeWeights weights0 { reads[0].wm1[j], reads[0].w0[j], reads[0].w1[j], reads[0].w2[j] };
+            const dsp::LagrangeWeights weights1 { reads[1].wm1[j], reads[1].w0[j], reads[1].w1[j], reads[1].w2[j] };
+            u0[j] = dsp::allpass (s0, s0.readLagrange ((std::size_t) reads[0].whole[j], weights0), u0[j], c0.coeff[i]);
+            u1[j] = dsp::allpass (s1, s1.readLagrange ((std::size_t) reads[1].whole[j], weights1), u1[j], c1.coeff[i]);
         }
         if ((k & 7) == 7)
         {
