@@ -4,7 +4,8 @@
 // engine's speed leaves its sound alone.
 //
 // Each case plays a few seconds of plucked strings through the chain with the
-// drive and every module on, at one voicing, amplifier oversampling and rate.
+// drive and every module on, at one voicing, amplifier oversampling and rate,
+// through the hall reverb (the default) or the spring or plate.
 // A render is not stored sample by sample: each output channel is kept as its
 // energy and 64 projections onto pseudo-random +-1 sequences. For any
 // difference d between two renders, the mean of the squared differences of
@@ -35,6 +36,7 @@ struct Case
     int oversampling; // amp_oversample: 0 none, 1 2x, 2 4x, 3 8x
     int channel;      // amp_channel
     double rate;
+    int reverb = 1;   // rev_type: 0 spring, 1 hall, 2 plate
 };
 
 inline std::vector<Case> cases()
@@ -46,13 +48,17 @@ inline std::vector<Case> cases()
                 all.push_back ({ voicing, os, 0, rate });
     for (int voicing = 0; voicing < 4; ++voicing)
         all.push_back ({ voicing, 1, 1, 44100.0 });
+    for (double rate : { 44100.0, 96000.0 })
+        for (int reverb : { 0, 2 })
+            all.push_back ({ 0, 1, 0, rate, reverb });
     return all;
 }
 
 inline std::string caseName (const Case& c)
 {
     return "voicing" + std::to_string (c.voicing) + "_os" + std::to_string (c.oversampling) + "_ch"
-         + std::to_string (c.channel + 1) + "_" + std::to_string ((int) c.rate);
+         + std::to_string (c.channel + 1) + "_" + std::to_string ((int) c.rate)
+         + (c.reverb == 0 ? "_spring" : c.reverb == 2 ? "_plate" : "");
 }
 
 // Energy and projections of one output channel.
@@ -108,6 +114,7 @@ inline Summary render (const Case& c)
     p.applyAmpVoicing (c.voicing, false);
     p.setParameterValue (ParamId::amp_oversample, (float) c.oversampling);
     p.setParameterValue (ParamId::amp_channel, (float) c.channel);
+    p.setParameterValue (ParamId::rev_type, (float) c.reverb);
     p.setRateAndBufferSizeDetails (c.rate, kBlock);
     p.prepareToPlay (c.rate, kBlock);
 
@@ -157,8 +164,8 @@ inline double differenceDb (const Summary& reference, const Summary& other)
 
 //==============================================================================
 // File: "VGLD", then the number of cases (uint32), then per case its
-// voicing, oversampling and channel (int32 each), rate (double) and the two
-// channel summaries (energy as double, 64 floats). Little-endian.
+// voicing, oversampling, channel and reverb type (int32 each), rate (double)
+// and the two channel summaries (energy as double, 64 floats). Little-endian.
 constexpr char kMagic[4] = { 'V', 'G', 'L', 'D' };
 
 inline bool write (const std::string& path, const std::vector<Case>& cs, const std::vector<Summary>& summaries)
@@ -170,7 +177,7 @@ inline bool write (const std::string& path, const std::vector<Case>& cs, const s
     put (&count, 4);
     for (size_t i = 0; i < cs.size(); ++i)
     {
-        const int32_t fields[3] = { cs[i].voicing, cs[i].oversampling, cs[i].channel };
+        const int32_t fields[4] = { cs[i].voicing, cs[i].oversampling, cs[i].channel, cs[i].reverb };
         put (fields, sizeof (fields));
         put (&cs[i].rate, sizeof (double));
         for (const auto& ch : summaries[i].channels)
@@ -195,12 +202,13 @@ inline bool read (const std::string& path, std::vector<Case>& cs, std::vector<Su
     summaries.assign (count, {});
     for (uint32_t i = 0; i < count; ++i)
     {
-        int32_t fields[3];
+        int32_t fields[4];
         if (! get (fields, sizeof (fields)) || ! get (&cs[i].rate, sizeof (double)))
             return false;
         cs[i].voicing = fields[0];
         cs[i].oversampling = fields[1];
         cs[i].channel = fields[2];
+        cs[i].reverb = fields[3];
         for (auto& ch : summaries[i].channels)
             if (! get (&ch.energy, sizeof (double)) || ! get (ch.projections, sizeof (ch.projections)))
                 return false;
