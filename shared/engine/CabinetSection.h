@@ -46,8 +46,21 @@ public:
     // always reaches one of them in the sample it is written).
     bool statesAreFinite() const noexcept { return dsp::allFloatsFinite (state); }
 
+    // Every float state but the rings; a reset assigns a fresh one.
+    struct State
+    {
+        dsp::ExplicitSvf peaks[3];
+        float level = 0.0f;
+        dsp::ExplicitSvf lowPass, resonance, thump;
+        dsp::ExplicitSvf dispersion[2];
+        float cone = 0.0f;
+        float micLp = 0.0f;
+        float reflections[3] {};
+        float shelfLp = 0.0f, angleLp = 0.0f;
+        float compression = 0.0f;
+    };
+
     // The filter states (not the rings), as a record to compare over time.
-    struct State;
     const State& filterStates() const noexcept { return state; }
 
     // The delays in use since the last setCoefficients, in samples.
@@ -81,22 +94,6 @@ private:
         float attack = 0.0f, release = 0.0f, compressionFloor = 1.0f;
     };
 
-public:
-    // Every float state but the rings; a reset assigns a fresh one.
-    struct State
-    {
-        dsp::ExplicitSvf peaks[3];
-        float level = 0.0f;
-        dsp::ExplicitSvf lowPass, resonance, thump;
-        dsp::ExplicitSvf dispersion[2];
-        float cone = 0.0f;
-        float micLp = 0.0f;
-        float reflections[3] {};
-        float shelfLp = 0.0f, angleLp = 0.0f;
-        float compression = 0.0f;
-    };
-
-private:
     // Samples a stretch is worked in (the cone's curve over them at once).
     static constexpr int kChunk = 32;
     void processChunk (const float* in, float* out, float* gains, int len) noexcept;
