@@ -901,10 +901,15 @@ AmpModel::SettlingStates AmpModel::settlingStates() const noexcept
 void AmpModel::watchForRest (bool silentInput, const float* output, int n, const AmpParams& p, int factor,
                              bool fading) noexcept
 {
-    float peak = 0.0f;
-    for (int i = 0; i < n; ++i)
-        peak = std::max (peak, std::abs (output[i]));
-    if (! rest.allowed || ! silentInput || fading || ! (peak < kRestLevel))
+    // While playing, the input alone decides: the output is not even looked at.
+    const auto quiet = [output, n]
+    {
+        float peak = 0.0f;
+        for (int i = 0; i < n; ++i)
+            peak = std::max (peak, std::abs (output[i]));
+        return peak < kRestLevel;
+    };
+    if (! rest.allowed || ! silentInput || fading || ! quiet())
     {
         rest.quietSamples = 0;
         return;
