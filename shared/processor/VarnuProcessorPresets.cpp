@@ -53,6 +53,9 @@ bool VarnuProcessor::applyPresetState (juce::ValueTree tree)
     const auto kept = getInputOutputSettings();
     apvts.replaceState (tree);
     setInputOutputSettings (kept);
+    // As after a host restore: a switch that automation left between its
+    // steps reports the recalled value, not its old in-between one.
+    reportRestoredValues();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/processor/StateTestSupport.h"
 
+#include <functional>
 #include <limits>
 
 using namespace statetest;
@@ -179,4 +180,47 @@ TEST (PresetSlots, ClearingUserPresetsKeepsNamesAndSlots)
     EXPECT_EQ (p.userPresetNames[1], "Lead");
     EXPECT_EQ (p.userPresetNames[4], "Preset 5");
     EXPECT_TRUE (p.presetSlotFilled[0]);
+}
+
+// Automation may leave a switch between its steps (an automation ramp passing
+// 0.38). A recall reports every switch as the recalled value exactly, as a
+// host restore does, also where that value snaps to the same step.
+TEST (PresetSlots, RecallsReportEverySwitchExactlyWhateverAutomationLeftInBetween)
+{
+    struct Kind
+    {
+        const char* what;
+        std::function<void (VarnuProcessor&)> store, recall;
+    };
+    const Kind kinds[] = {
+        { "A/B slot", [] (VarnuProcessor& p) { p.storePresetSlot (1); },
+          [] (VarnuProcessor& p) { p.recallPresetSlot (1); } },
+        { "user preset", [] (VarnuProcessor& p) { p.storeUserPreset (2); },
+          [] (VarnuProcessor& p) { p.recallUserPreset (2); } },
+    };
+
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (kind.what);
+        VarnuProcessor p;
+        p.setParameterValue (ParamId::dly_duck_on, 1.0f);   // switches both on and off
+        kind.store (p);
+
+        std::vector<juce::AudioParameterBool*> switches;
+        for (auto* parameter : p.getParameters())
+            if (auto* s = dynamic_cast<juce::AudioParameterBool*> (parameter))
+            {
+                // On the stored state's side of the middle: the step stays.
+                s->setValueNotifyingHost (s->get() ? 0.62f : 0.38f);
+                ASSERT_NE (static_cast<juce::AudioProcessorParameter*> (s)->getValue(), s->get() ? 1.0f : 0.0f);
+                switches.push_back (s);
+            }
+        ASSERT_GT (switches.size(), 10u);
+
+        kind.recall (p);
+        for (auto* s : switches)
+            EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (s)->getValue(), s->get() ? 1.0f : 0.0f)
+                << s->paramID;
+        EXPECT_TRUE (p.paramOn (ParamId::dly_duck_on));
+    }
 }
