@@ -45,6 +45,27 @@ void VarnuEditor::voicingIconOnClick()
     voicingIcon.repaint();
 }
 
+void VarnuEditor::refreshAmpPageControls()
+{
+    updateVoicingColour();
+
+    const juce::String channelText = juce::roundToInt (rawValue ("amp_channel")) == 1 ? "CH2 Drive" : "CH1 Clean";
+    if (channelButton.getButtonText() != channelText)
+        channelButton.setButtonText (channelText);
+
+    const bool autoMic = rawValue ("amp_auto_mic") > 0.5f;
+    if (autoMicButton.getToggleState() != autoMic)
+        autoMicButton.setToggleState (autoMic, juce::dontSendNotification);
+
+    // The scoop switch stays lit; its painted word is what changes.
+    auto word = midScoopIconWord();
+    if (word != painted.midScoopWord)
+    {
+        painted.midScoopWord = std::move (word);
+        midScoopIcon.repaint();
+    }
+}
+
 void VarnuEditor::cabSizeIconOnClick()
 {
     if (lookupParameter ("amp_cab_size") != nullptr)

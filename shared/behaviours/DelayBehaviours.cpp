@@ -83,6 +83,20 @@ void VarnuEditor::dlyPingPongIconOnClick()
     oneShotNormalised ("dly_pingpong", wasLit ? 0.0f : 1.0f);
 }
 
+void VarnuEditor::refreshDelayDetails()
+{
+    // The duck and ping-pong clicks decide by their lamps, so the lamps must
+    // say what the parameters hold whoever changed them last.
+    const float character = rawValue ("dly_character");
+    refreshIcon (dlyCharacterIcon, character, {}, {});
+    if (dlyCharacterIcon.caption != characterCaption (character))
+        dlyCharacterIcon.setName (characterCaption (character));
+
+    refreshStereoIcon (dlyStereoIcon, "dly_stereo");
+    refreshIcon (dlyPingPongIcon, {}, rawValue ("dly_pingpong") > 0.5f, {});
+    refreshIcon (dlyDuckIcon, rawValue ("dly_duck_amount"), rawValue ("dly_duck_on") > 0.5f, {});
+}
+
 void VarnuEditor::dlyTapIconOnClick()
 {
     processorRef.tapTempo();
@@ -107,10 +121,10 @@ void VarnuEditor::noteDivIconOnClick (int division)
 
 float VarnuEditor::typedEntryValue (const juce::String& text, float lowest, float highest)
 {
-    // The framework's reading takes "nan" and "inf" for numbers; neither is a
-    // tempo or a time, so they count as no number at all.
+    // The framework's reading takes "nan" for a number: it is none, and counts
+    // as a text without one. Infinity clamps like any other large number.
     const double typed = text.getDoubleValue();
-    if (! std::isfinite (typed))
+    if (std::isnan (typed))
         return lowest;
     return (float) juce::jlimit ((double) lowest, (double) highest, typed);
 }

@@ -139,6 +139,18 @@ void VarnuEditor::compTypeIconOnClick()
     selectNextOfThree (*this, "comp_type", compTypeIcon);
 }
 
+void VarnuEditor::refreshCompressorDetails()
+{
+    // The picture and caption follow the character, which its painter reads;
+    // the ring (the knee) is fed by the timer.
+    const int character = juce::roundToInt (rawValue ("comp_type"));
+    if (character != painted.compressorCharacter)
+    {
+        painted.compressorCharacter = character;
+        compTypeIcon.repaint();
+    }
+}
+
 void VarnuEditor::compTypeIconOnValueChange (float v)
 {
     dragWriteNormalised ("comp_knee_soft", v);

@@ -15,7 +15,6 @@ namespace
     constexpr juce::int64 saveFlashMs = 700;
     constexpr juce::int64 factoryResetWindowMs = 3000;
 
-    const juce::Colour factoryResetIdleText (0xffd0d0d0);
     const juce::Colour factoryResetArmedText (0xffff5050);
 }
 
@@ -96,8 +95,7 @@ void VarnuEditor::colourButtonOnClick()
 void VarnuEditor::themeButtonOnClick()
 {
     processorRef.uiTheme = processorRef.uiTheme == 0 ? 1 : 0;
-    lightTheme = processorRef.uiTheme == 1;
-    pushThemeToDisplays();
+    applyTheme();
     themeButton.repaint();
     repaint();
 }
@@ -190,7 +188,7 @@ void VarnuEditor::factoryResetButtonOnClick()
 
         factoryResetArmedUntil = 0;
         factoryResetButton.setButtonText ("Factory Reset");
-        factoryResetButton.setColour (juce::TextButton::textColourOffId, factoryResetIdleText);
+        factoryResetButton.setColour (juce::TextButton::textColourOffId, overlayButtonTextColour());
     }
     else
     {

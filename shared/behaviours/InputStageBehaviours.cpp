@@ -9,6 +9,14 @@
 #include "shared/controls/VarnuFonts.h"
 #include "shared/processor/VarnuProcessor.h"
 
+void VarnuEditor::refreshInputStageDetails()
+{
+    refreshIcon (studioBoostIcon, rawValue ("io_boost_amount"), rawValue ("io_input_studio_boost") > 0.5f, {});
+    refreshIcon (boostBrightIcon, {}, rawValue ("io_input_boost_bright") > 0.5f, {});
+    refreshIcon (boostFatIcon, {}, rawValue ("io_input_boost_fat") > 0.5f, {});
+    refreshIcon (virtualGuitarVolumeIcon, rawValue ("io_vgv_amount"), {}, {});
+}
+
 void VarnuEditor::studioBoostIconOnValueChange (float v)
 {
     dragWriteNormalised ("io_boost_amount", v);

@@ -216,9 +216,39 @@ void VarnuEditor::chainSwapIconOnClick()
     writeNormalised (*p, compFirst ? 1.0f : 0.0f);
     p->endChangeGesture();
 
+    refreshChainOrder();
+}
+
+void VarnuEditor::refreshChainOrder()
+{
+    // The arrow's direction and the places of DRIVE and COMP in the row.
+    const bool compFirst = rawValue ("chain_comp_first") > 0.5f;
+    if ((bool) chainSwapIcon.getProperties().getWithDefault ("compFirst", false) == compFirst)
+        return;
+
     chainSwapIcon.getProperties().set ("compFirst", compFirst);
     chainSwapIcon.repaint();
     resized();
+}
+
+juce::String VarnuEditor::inputIconWord() const
+{
+    if (juce::roundToInt (rawValue ("io_input_mode")) == 0)
+        return "IN";
+    return rawValue ("io_input_level") > rawValue ("io_input_pivot") + 0.001f ? "Boost" : "Virtual";
+}
+
+void VarnuEditor::refreshInputIconFace()
+{
+    // The face changes with the input mode and the level's side of the pivot;
+    // the icon's colour usually changes with it, but not when the accent
+    // happens to be the boost red.
+    auto word = inputIconWord();
+    if (word != painted.inputWord)
+    {
+        painted.inputWord = std::move (word);
+        inputIcon.repaint();
+    }
 }
 
 //==============================================================================
@@ -240,16 +270,14 @@ void VarnuEditor::tunerIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> 
 
 void VarnuEditor::inputIconPaintIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool)
 {
-    const int mode = juce::roundToInt (rawValue ("io_input_mode"));
-    const bool boosting = rawValue ("io_input_level") > rawValue ("io_input_pivot") + 0.001f;
+    const auto word = inputIconWord();
     const float f = juce::jmax (area.getHeight() * 17.0f / 60.0f, 7.0f);
 
     g.setColour (colour);
-    if (mode == 0 || boosting)
+    if (word != "Virtual")
     {
         g.setFont (VarnuFonts::bold (f));
-        g.drawFittedText (mode == 0 ? "IN" : "Boost", PaintHelpers::snapped (area), juce::Justification::centred, 1,
-                          0.7f);
+        g.drawFittedText (word, PaintHelpers::snapped (area), juce::Justification::centred, 1, 0.7f);
         return;
     }
 

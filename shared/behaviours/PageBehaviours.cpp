@@ -122,11 +122,7 @@ void VarnuEditor::rebuildPage()
                inputGroup);
     if (inputGroup)
     {
-        studioBoostIcon.setLit (rawValue ("io_input_studio_boost") > 0.5f);
-        boostBrightIcon.setLit (rawValue ("io_input_boost_bright") > 0.5f);
-        boostFatIcon.setLit (rawValue ("io_input_boost_fat") > 0.5f);
-        studioBoostIcon.setValue (unit (rawValue ("io_boost_amount")));
-        virtualGuitarVolumeIcon.setValue (unit (rawValue ("io_vgv_amount")));
+        refreshInputStageDetails();
         const auto accent = accentColour();
         for (auto* icon : { &studioBoostIcon, &boostBrightIcon, &boostFatIcon, &virtualGuitarVolumeIcon })
             icon->setAccentColour (accent);
@@ -143,10 +139,7 @@ void VarnuEditor::rebuildPage()
                ampGroup);
     if (ampGroup)
     {
-        autoMicButton.setToggleState (rawValue ("amp_auto_mic") > 0.5f, juce::dontSendNotification);
-        const juce::String channelText = juce::roundToInt (rawValue ("amp_channel")) == 1 ? "CH2 Drive" : "CH1 Clean";
-        if (channelButton.getButtonText() != channelText)
-            channelButton.setButtonText (channelText);
+        refreshAmpPageControls();
         voicingIcon.repaint();
         cabSizeIcon.repaint();
         micTypeIcon.repaint();
@@ -187,20 +180,7 @@ void VarnuEditor::rebuildPage()
                  &revLowCutIcon, &revShimmerIcon },
                reverbGroup);
     if (reverbGroup)
-    {
-        const int type = juce::roundToInt (rawValue ("rev_type"));
-        springTypeIcon.setLit (type == 0);
-        hallTypeIcon.setLit (type == 1);
-        plateTypeIcon.setLit (type == 2);
-        const float stereo = rawValue ("rev_stereo");
-        revStereoIcon.setValue (unit (stereo));
-        revStereoIcon.setLit (stereo > 0.001f);
-        if (auto v = normalisedValue ("rev_predelay")) revPredelayIcon.setValue (*v);
-        revPredelayIcon.setLit (rawValue ("rev_predelay") > 0.5f);
-        const float shimmer = rawValue ("rev_shimmer");
-        revShimmerIcon.setValue (unit (shimmer));
-        revShimmerIcon.setLit (shimmer > 0.001f);
-    }
+        refreshReverbDetails();
 
     const bool delayGroup = page == 4 && allowed;
     showGroup ({ &dlyCharacterIcon, &dlyStereoIcon, &dlyPingPongIcon, &dlyDuckIcon, &noteDivIcons[0],
@@ -209,15 +189,7 @@ void VarnuEditor::rebuildPage()
                delayGroup);
     if (delayGroup)
     {
-        const float character = rawValue ("dly_character");
-        dlyCharacterIcon.setValue (unit (character));
-        dlyCharacterIcon.setName (character < 0.5f ? "Digital" : "Analog");
-        const float stereo = rawValue ("dly_stereo");
-        dlyStereoIcon.setValue (unit (stereo));
-        dlyStereoIcon.setLit (stereo > 0.001f);
-        dlyPingPongIcon.setLit (rawValue ("dly_pingpong") > 0.5f);
-        dlyDuckIcon.setLit (rawValue ("dly_duck_on") > 0.5f);
-        dlyDuckIcon.setValue (unit (rawValue ("dly_duck_amount")));
+        refreshDelayDetails();
         refreshDelaySyncDisplay();
     }
 

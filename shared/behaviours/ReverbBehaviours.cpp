@@ -107,6 +107,29 @@ void VarnuEditor::stereoIconOnClick (IconFader& icon, const char* parameterId)
     oneShotNormalised (parameterId, target);
 }
 
+void VarnuEditor::refreshStereoIcon (IconFader& icon, const char* parameterId)
+{
+    const float width = rawValue (parameterId);
+    refreshIcon (icon, width, width > widthOnAbove, {});
+}
+
+void VarnuEditor::refreshReverbDetails()
+{
+    // Each lamp by the same rule as the icon's own drag and click. The Spring
+    // ring (the modulation depth) is fed with the other knobs by the timer.
+    const int type = juce::roundToInt (rawValue ("rev_type"));
+    refreshIcon (springTypeIcon, {}, type == 0, {});
+    refreshIcon (hallTypeIcon, {}, type == 1, {});
+    refreshIcon (plateTypeIcon, {}, type == 2, {});
+
+    refreshStereoIcon (revStereoIcon, "rev_stereo");
+    refreshIcon (revPredelayIcon, normalisedValue ("rev_predelay"), rawValue ("rev_predelay") > predelayOnAboveMs, {});
+    refreshIcon (revHighCutIcon, normalisedValue ("rev_highcut"), rawValue ("rev_highcut") < highCutOnBelowHz, {});
+    refreshIcon (revLowCutIcon, normalisedValue ("rev_lowcut"), rawValue ("rev_lowcut") > lowCutOnAboveHz, {});
+    const float shimmer = rawValue ("rev_shimmer");
+    refreshIcon (revShimmerIcon, shimmer, shimmer > widthOnAbove, {});
+}
+
 void VarnuEditor::revPredelayIconOnValueChange (float v)
 {
     dragWriteNormalised ("rev_predelay", v);

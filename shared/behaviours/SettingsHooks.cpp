@@ -6,18 +6,6 @@
 
 namespace
 {
-    // For the displays that keep their copy of the theme flag as a plain
-    // member: take the flag and repaint only when it changed.
-    template <typename Display>
-    void takeThemeFlag (Display& display)
-    {
-        if (display.cachedLightTheme != lightTheme)
-        {
-            display.cachedLightTheme = lightTheme;
-            display.repaint();
-        }
-    }
-
     // The tab that shows the section of the knob target the panel opened on.
     int settingsTabForKnobTarget (int target)
     {
@@ -83,15 +71,6 @@ void VarnuEditor::settingsPanelOnAccentChange()
 
 void VarnuEditor::settingsPanelOnThemeChange()
 {
-    lightTheme = processorRef.uiTheme == 1;
-
-    pad.refreshTheme();
-    gainReductionMeter.refreshTheme();
-    takeThemeFlag (gateSpectrum);
-    takeThemeFlag (outputEq);
-    tunerGraph.refreshTheme();
-    inputMeter.refreshTheme();
-    outputMeter.refreshTheme();
-
+    applyTheme();
     repaint();
 }

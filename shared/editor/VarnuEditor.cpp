@@ -57,8 +57,7 @@ VarnuEditor::VarnuEditor (VarnuProcessor& p)
     settingsPanel.onAccentChange = [this] { settingsPanelOnAccentChange(); };
     settingsPanel.onThemeChange = [this] { settingsPanelOnThemeChange(); };
 
-    lightTheme = processorRef.uiTheme == 1;
-    pushThemeToDisplays();
+    applyTheme();
 
     addChildComponent (settingsPanel);
 
@@ -68,6 +67,9 @@ VarnuEditor::VarnuEditor (VarnuProcessor& p)
 
     matrixView = ! processorRef.oneKnobMode;
 
+    // Also records what the parameter-reading painters show, so the first
+    // tick repaints nothing that has not changed.
+    refreshControlsFromParameters();
     rebuildPage();
 
     startTimerHz (120);

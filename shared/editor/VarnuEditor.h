@@ -127,7 +127,12 @@ public:
     // parameters (construction and the output page).
     void pushEqualiserFiltersAndBands();
     void pushAccentToControls (juce::Colour accent);
+    // The theme from the processor's uiTheme: the process-wide flag, every
+    // display that draws in both themes, and the preset overlay's text buttons.
+    void applyTheme();
     void pushThemeToDisplays();
+    static juce::Colour overlayButtonTextColour();
+    void styleOverlayButtons();
     juce::Colour accentColour() const { return editorLookAndFeel.accent; }
     juce::Colour processorAccent() const;
 
@@ -175,6 +180,20 @@ public:
 
     // Control refresh from the parameters.
     void syncFromParameters();
+    // Every control whose state comes from the parameters but which the timer
+    // does not feed elsewhere, on every page: each is compared with what it
+    // shows and written (and repainted) only where it differs, so a recall,
+    // automation, MIDI or a restore shows within one tick and a click always
+    // does what its lamp or ring shows.
+    void refreshControlsFromParameters();
+    void refreshChainOrder();
+    void refreshInputIconFace();
+    void refreshCompressorDetails();
+    void refreshAmpPageControls();
+    void refreshReverbDetails();
+    void refreshStereoIcon (IconFader& icon, const char* parameterId);
+    void refreshDelayDetails();
+    void refreshInputStageDetails();
     juce::Colour getInputIconColour() const;
     float getDelayKnobPosition() const;
     void refreshDelaySyncDisplay();
@@ -336,6 +355,9 @@ public:
     juce::String cabSizeIconLabel() const;
     juce::String micTypeIconLabel() const;
     juce::String midScoopIconWord() const;
+    // The IN icon's face: "IN" (linear input), "Boost" or "Virtual" (virtual
+    // guitar volume below its pivot).
+    juce::String inputIconWord() const;
 
     // Input stage details.
     void studioBoostIconOnValueChange (float v);
@@ -460,7 +482,8 @@ public:
     void msLabelOnTextChange();
     void hostLabelOnClick();
     // A typed tempo or time: the leading number of the text, limited to the
-    // range; a text without a finite leading number gives the lowest value.
+    // range (infinities included); a text without a leading number, or "nan",
+    // gives the lowest value.
     static float typedEntryValue (const juce::String& text, float lowest, float highest);
     static constexpr const char* kNoteDivisionLabels[5] { "1/4", "1/8.", "1/8", "1/8T", "1/16" };
 
@@ -516,6 +539,13 @@ public:
     } tunerHold;
     float strobePhase = 0.0f;
     double strobeLastMs = 0.0;
+    // What the icons whose painters read parameters themselves drew last, so
+    // that a change made elsewhere repaints them.
+    struct PaintedFromParameters
+    {
+        juce::String inputWord, midScoopWord;
+        int compressorCharacter = -1;
+    } painted;
     // Paces the tuner graph at half the timer rate; one per editor, so two
     // open editors never starve each other's graph.
     std::uint32_t tunerGraphTicks = 0;

@@ -586,8 +586,7 @@ void VarnuEditor::pushEqualiserFiltersAndBands()
 void VarnuEditor::updateVoicingColour()
 {
     const int i = juce::jlimit (0, 3, juce::roundToInt (rawValue ("amp_voicing")));
-    voicingIcon.setAccentColour (juce::Colour (kVoicingColours[(size_t) i]));
-    voicingIcon.repaint();
+    refreshIcon (voicingIcon, {}, {}, juce::Colour (kVoicingColours[(size_t) i]));
 }
 
 void VarnuEditor::pushAccentToControls (juce::Colour accent)
@@ -620,11 +619,53 @@ void VarnuEditor::pushAccentToControls (juce::Colour accent)
     inputIcon.setAccentColour (getInputIconColour());
 }
 
+void VarnuEditor::applyTheme()
+{
+    lightTheme = processorRef.uiTheme == 1;
+    pushThemeToDisplays();
+    styleOverlayButtons();
+}
+
 void VarnuEditor::pushThemeToDisplays()
 {
+    // The two spectra keep their copy of the flag as a plain member; the
+    // others take it through their own refreshTheme. Each repaints only when
+    // its copy changed.
+    auto takeFlag = [] (auto& display)
+    {
+        if (display.cachedLightTheme != lightTheme)
+        {
+            display.cachedLightTheme = lightTheme;
+            display.repaint();
+        }
+    };
+
     pad.refreshTheme();
     gainReductionMeter.refreshTheme();
+    takeFlag (gateSpectrum);
+    takeFlag (outputEq);
     tunerGraph.refreshTheme();
     inputMeter.refreshTheme();
     outputMeter.refreshTheme();
+}
+
+juce::Colour VarnuEditor::overlayButtonTextColour()
+{
+    // Pale grey on the dark panel; on the light panel the row titles' dark grey.
+    return juce::Colour (lightTheme ? 0xff333333 : 0xffd0d0d0);
+}
+
+void VarnuEditor::styleOverlayButtons()
+{
+    const auto text = overlayButtonTextColour();
+    for (auto* button : { &exportButton, &importButton, &inputCalibrationButton })
+    {
+        button->setColour (juce::TextButton::textColourOffId, text);
+        button->setColour (juce::TextButton::textColourOnId, text);
+    }
+
+    // An armed reset keeps its warning red in both themes.
+    if (factoryResetArmedUntil == 0)
+        factoryResetButton.setColour (juce::TextButton::textColourOffId, text);
+    factoryResetButton.setColour (juce::TextButton::textColourOnId, text);
 }

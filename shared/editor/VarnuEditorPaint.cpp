@@ -172,15 +172,15 @@ void VarnuEditor::drawLogo (juce::Graphics& g, juce::Colour accent)
 void VarnuEditor::paintPresetOverlay (juce::Graphics& g, juce::Colour accent)
 {
     const bool light = lightTheme;
-    const int W = getWidth(), H = getHeight();
+    const int W = getWidth();
     const float k = (float) W / 1000.0f;
 
     g.fillAll (juce::Colour (light ? 0xfff0f0f0 : 0xff0d0d0d));
     drawLogo (g, accent);
 
-    const int pw = (int) (0.85f * (float) W);
-    const juce::Rectangle<float> panel ((float) ((W - pw) / 2), (float) (int) (0.1f * (float) H), (float) pw,
-                                        (float) (int) (0.65f * (float) H));
+    // The rectangle the rows are laid out in and the clicks are tested against.
+    const auto panel = presetOverlayPanelBounds().toFloat();
+    const int pw = (int) panel.getWidth();
     g.setColour (juce::Colour (light ? 0xfff5f5f5 : 0xff202020));
     g.fillRoundedRectangle (panel, 14.0f * k);
     g.setColour (juce::Colour (light ? 0xffd0d0d0 : 0xff353535));

@@ -81,6 +81,19 @@ void VarnuEditor::syncFromParameters()
     gateSpectrum.setAccentColour (accent);
 }
 
+void VarnuEditor::refreshControlsFromParameters()
+{
+    // Hidden pages are kept current too: a page then shows its parameters the
+    // moment it opens, and the cost is a comparison per control.
+    refreshChainOrder();
+    refreshInputIconFace();
+    refreshCompressorDetails();
+    refreshAmpPageControls();
+    refreshReverbDetails();
+    refreshDelayDetails();
+    refreshInputStageDetails();
+}
+
 juce::Colour VarnuEditor::getInputIconColour() const
 {
     if (juce::roundToInt (rawValue ("io_input_mode")) == 0)
@@ -128,12 +141,9 @@ void VarnuEditor::refreshDelaySyncDisplay()
         tempo = synced ? rawValue ("dly_bpm") : (timeMs > 0.0f ? 60000.0f / timeMs : 0.0f);
     }
 
+    // Every tick while the page shows: each button repaints only on a change.
     for (int j = 0; j < 5; ++j)
-    {
-        auto& icon = noteDivIcons[(size_t) j];
-        icon.setLit (synced && division == j);
-        icon.setAccentColour (accent);
-    }
+        refreshIcon (noteDivIcons[(size_t) j], {}, synced && division == j, accent);
 
     if (! bpmLabel.isBeingEdited())
         bpmLabel.setText (juce::String (tempo, 1), juce::dontSendNotification);

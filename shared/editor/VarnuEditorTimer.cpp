@@ -84,7 +84,7 @@ void VarnuEditor::timerCallback()
         {
             factoryResetArmedUntil = 0;
             factoryResetButton.setButtonText ("Factory Reset");
-            factoryResetButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffd0d0d0));
+            factoryResetButton.setColour (juce::TextButton::textColourOffId, overlayButtonTextColour());
             factoryResetButton.repaint();
         }
     }
@@ -151,6 +151,9 @@ void VarnuEditor::timerCallback()
     knobChanged |= assign (mainKnob.volumeValue, unit (rawValue ("master_vol") * 0.5f));
     knobChanged |= assign (mainKnob.gateValue, unit (rawValue ("gate_thresh")));
     knobChanged |= assign (mainKnob.gateGain, unit (meters.gateGain.load (std::memory_order_relaxed)));
+    // The amp target's value is an internal parameter: only the processor
+    // (a voicing, a restore) changes it.
+    knobChanged |= assign (mainKnob.ampValue, unit (rawValue ("amp_mix")));
 
     // 8. Icon values with the editor accent.
     const auto accent = accentColour();
@@ -291,6 +294,9 @@ void VarnuEditor::timerCallback()
     if (knobChanged)
         mainKnob.repaint();
 
+    // The detail controls of every page and the main row's chain order.
+    refreshControlsFromParameters();
+
     // 17. Tuner readout, 18. strobe, 19. delay blink.
     const double nowHiRes = clocks.hiResMs();
     refreshTunerReadout (nowHiRes);
@@ -380,7 +386,11 @@ void VarnuEditor::refreshLowerPage()
     if (outputEq.isVisible())
         refreshOutputEqualiser();
 
-    // 6.7 A synced delay's time follows the engine's.
+    // 6.7 A synced delay's time follows the engine's. Until the processor
+    // has run a block since its preparation the published time is only its
+    // start-up value, which must not reach the host (stopped transport,
+    // recorded automation) or a later switch to free time.
+    if (p.hasRunBlockSincePrepare())
     {
         const float effective = meters.delayTimeMs.load (std::memory_order_relaxed);
         if (rawValue ("dly_sync") > 0.5f && std::abs (rawValue ("dly_time") - effective) > 0.05f)

@@ -176,12 +176,13 @@ TEST_F (AmpPageTest, VoicingClicksCycleRecolourAndRewriteTheVoicingsRowWithoutGe
         EXPECT_EQ (recorder->pattern (id), "vvvv") << id;
 }
 
-TEST_F (AmpPageTest, AVoicingChangedElsewhereLeavesTheSelectorsColourButNotItsFace)
+TEST_F (AmpPageTest, AVoicingChangedElsewhereRecoloursTheSelectorWithinATick)
 {
     auto& e = openAmpPage();
     setReal ("amp_voicing", 2.0f);
-    EXPECT_EQ (e.voicingIcon.accentColour.getARGB(), voicingAccents[0]);
-    EXPECT_EQ (e.voicingIconName(), "Plexi");
+    EXPECT_EQ (e.voicingIconName(), "Plexi") << "the face reads the parameter";
+    e.timerCallback();
+    EXPECT_EQ (e.voicingIcon.accentColour.getARGB(), voicingAccents[2]);
 
     // The next click steps on from what the parameter holds.
     click (e.voicingIcon);

@@ -134,3 +134,108 @@ TEST_F (EditorTest, CalibrationBarAndBandAtOneThousand)
     EXPECT_GT (image.getPixelAt (barX + (int) (0.74f * barW), barY + (int) (0.1f * barH)).getRed(), 200);
     EXPECT_LT (image.getPixelAt (barX + (int) (0.77f * barW), barY + (int) (0.1f * barH)).getRed(), 120);
 }
+
+namespace
+{
+    // Mean brightness 0..255 of the middle half of an image.
+    float meanBrightnessInside (const juce::Image& image)
+    {
+        const int w = image.getWidth(), h = image.getHeight();
+        double sum = 0.0;
+        int n = 0;
+        for (int y = h / 4; y < 3 * h / 4; ++y)
+            for (int x = w / 4; x < 3 * w / 4; ++x, ++n)
+                sum += 255.0 * image.getPixelAt (x, y).getBrightness();
+        return n > 0 ? (float) (sum / n) : 0.0f;
+    }
+}
+
+// The spectra draw their own background, so they must be told the theme: one
+// click on the theme button turns the gate spectrum, the output equaliser and
+// the equaliser of live mode light.
+TEST_F (EditorTest, TheThemeButtonTurnsTheSpectraLight)
+{
+    auto& e = open (1000);
+
+    struct View { const char* name; int page; bool live; SpectrumEQ* eq; };
+    const View views[] = { { "gate spectrum", 0, false, nullptr }, { "output equaliser", 5, false, &e.outputEq },
+                           { "live equaliser", 0, true, &e.outputEq } };
+    for (const auto& view : views)
+    {
+        SCOPED_TRACE (view.name);
+        processor->uiTheme = 0;
+        e.applyTheme();
+        e.lowerPage = view.page;
+        e.liveMode = view.live;
+        e.rebuildPage();
+        e.timerCallback();
+        juce::Component& display = view.eq != nullptr ? (juce::Component&) *view.eq : (juce::Component&) e.gateSpectrum;
+        ASSERT_TRUE (display.isVisible());
+        ASSERT_FALSE (display.getLocalBounds().isEmpty());
+        EXPECT_LT (meanBrightnessInside (ControlTest::render (display)), 60.0f) << "Standard is dark";
+
+        e.themeButtonOnClick();
+        ASSERT_EQ (processor->uiTheme, 1);
+        EXPECT_GT (meanBrightnessInside (ControlTest::render (display)), 150.0f) << "POP is light";
+    }
+}
+
+// In POP the overlay's bottom row (the only way to import and export) is
+// drawn dark on the light panel, not in the dark theme's pale grey.
+TEST_F (EditorTest, OverlayBottomRowIsReadableInPop)
+{
+    processor->uiTheme = 1;
+    auto& e = open (1000);
+    e.togglePresetOverlay();
+
+    juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        e.paintEntireComponent (g, true);
+    }
+
+    for (auto* button : { &e.inputCalibrationButton, &e.exportButton, &e.importButton, &e.factoryResetButton })
+    {
+        SCOPED_TRACE (button->getButtonText());
+        ASSERT_TRUE (button->isVisible());
+        float darkest = 255.0f;
+        const auto area = button->getBounds();
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                darkest = juce::jmin (darkest, 255.0f * image.getPixelAt (x, y).getBrightness());
+        EXPECT_LT (darkest, 100.0f) << "text dark enough to read on the light panel";
+    }
+}
+
+// The panel is painted over exactly the rows the layout places and the
+// clicks test, also at the heights where 0.65 of the height in floats falls
+// just short of the whole-number percentage.
+TEST_F (EditorTest, OverlayPanelIsPaintedWhereItIsLaidOut)
+{
+    auto& e = open (1000);
+    e.togglePresetOverlay();
+
+    std::vector<int> sides { 400, 1000, 1400 };
+    for (int side = 400; side <= 1400; ++side)
+        if ((int) (0.65f * (float) side) != side * 65 / 100 || (int) (0.1f * (float) side) != side * 10 / 100)
+            sides.push_back (side);
+    ASSERT_GT (sides.size(), 3u) << "some heights do differ";
+
+    for (const int side : sides)
+    {
+        SCOPED_TRACE (side);
+        e.setSize (side, side);
+        ASSERT_EQ (e.getHeight(), side);
+        const auto panel = e.presetOverlayPanelBounds();
+        const auto image = paintEditor (e);
+
+        // Inside the panel the fill (0x20) or its outline, outside the darker
+        // background (0x0d) with at most a quarter of the outline's fringe.
+        const int x = panel.getCentreX();
+        auto level = [&] (int y) { return image.getPixelAt (x, y).getRed(); };
+        EXPECT_GE (level (panel.getY()), 0x20);
+        EXPECT_GE (level (panel.getBottom() - 1), 0x20);
+        EXPECT_LT (level (panel.getY() - 1), 0x20);
+        EXPECT_LT (level (panel.getBottom()), 0x20);
+    }
+}

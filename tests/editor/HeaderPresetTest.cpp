@@ -283,7 +283,66 @@ TEST_F (HeaderPresetTest, TheThemeButtonTogglesStandardAndPop)
         EXPECT_EQ (e.tunerGraph.cachedLightTheme, to == 1);
         EXPECT_EQ (e.inputMeter.cachedLightTheme, to == 1);
         EXPECT_EQ (e.outputMeter.cachedLightTheme, to == 1);
+        EXPECT_EQ (e.gateSpectrum.cachedLightTheme, to == 1);
+        EXPECT_EQ (e.outputEq.cachedLightTheme, to == 1);
     }
+}
+
+// Every display that draws in both themes takes the theme an editor opens
+// with, and the preset overlay's text buttons are readable on either panel.
+TEST_F (HeaderPresetTest, AnEditorTakesItsStoredThemeEverywhere)
+{
+    for (const int theme : { 0, 1 })
+    {
+        SCOPED_TRACE (theme);
+        lightTheme = theme == 0;   // whatever an earlier editor left behind
+        processor->uiTheme = theme;
+        auto& e = open();
+        const bool light = theme == 1;
+
+        EXPECT_EQ (lightTheme, light);
+        EXPECT_EQ (e.pad.lightThemeCache, light);
+        EXPECT_EQ (e.gainReductionMeter.cachedLightTheme, light);
+        EXPECT_EQ (e.gateSpectrum.cachedLightTheme, light);
+        EXPECT_EQ (e.outputEq.cachedLightTheme, light);
+        EXPECT_EQ (e.tunerGraph.cachedLightTheme, light);
+        EXPECT_EQ (e.inputMeter.cachedLightTheme, light);
+        EXPECT_EQ (e.outputMeter.cachedLightTheme, light);
+
+        const juce::Colour text (light ? 0xff333333 : 0xffd0d0d0);
+        for (auto* button : { &e.inputCalibrationButton, &e.exportButton, &e.importButton, &e.factoryResetButton })
+            EXPECT_EQ (textColour (*button), text) << button->getButtonText();
+        recorder.reset();
+        editor.reset();
+    }
+}
+
+TEST_F (HeaderPresetTest, OverlayButtonsFollowTheThemeAndAnArmedResetStaysRed)
+{
+    auto& e = open();
+    e.togglePresetOverlay();
+    auto& reset = e.factoryResetButton;
+
+    click (e.themeButton);
+    for (auto* button : { &e.inputCalibrationButton, &e.exportButton, &e.importButton, &reset })
+        EXPECT_EQ (textColour (*button), juce::Colour (0xff333333)) << button->getButtonText();
+
+    // Armed, the warning survives a theme change both ways.
+    click (reset);
+    click (e.themeButton);
+    EXPECT_EQ (textColour (reset), juce::Colour (0xffff5050));
+    click (e.themeButton);
+    EXPECT_EQ (textColour (reset), juce::Colour (0xffff5050));
+    EXPECT_EQ (textColour (e.exportButton), juce::Colour (0xff333333));
+
+    // Disarmed by the deadline or by the confirming click: the theme's colour.
+    clocks.advance (3001.0);
+    e.timerCallback();
+    EXPECT_EQ (textColour (reset), juce::Colour (0xff333333));
+    click (reset);
+    click (reset);
+    EXPECT_EQ (reset.getButtonText(), "Factory Reset");
+    EXPECT_EQ (textColour (reset), juce::Colour (0xff333333));
 }
 
 TEST_F (HeaderPresetTest, LiveAndMatrixButtonsSwitchTheirViews)

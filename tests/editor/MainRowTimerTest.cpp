@@ -407,22 +407,42 @@ TEST_F (EditorTest, AutoMicPadShowsTheTableAndLocks)
     EXPECT_EQ (e.pad.infoLines[0], "");
 }
 
-TEST_F (EditorTest, SyncedDelayTimeFollowsTheEngineInMatrixViewOnly)
+TEST_F (EditorTest, SyncedDelayTimeFollowsTheEngineOnceItRunsAndInMatrixViewOnly)
 {
-    auto& e = open();
+    setReal ("dly_time", 800.0f);
+    setReal ("dly_bpm", 100.0f);
+    setReal ("dly_note_div", 0.0f);
     setReal ("dly_sync", 1.0f);
-    processor->MeterReadings.delayTimeMs = 500.0f;
-    recorder->clear();
+    auto& e = open();
 
+    // Until a block has run, the published time is the start-up value: the
+    // host must not be told it, with or without a preparation.
     e.timerCallback();
-    EXPECT_NEAR (raw ("dly_time"), 500.0f, 0.05f);
+    processor->prepareToPlay (48000.0, 256);
+    e.timerCallback();
+    EXPECT_FLOAT_EQ (raw ("dly_time"), 800.0f);
+    EXPECT_EQ (recorder->pattern ("dly_time"), "");
+
+    runBlocks (*processor, 2, 1, 0.0f);
+    const float engine = processor->MeterReadings.delayTimeMs.load();
+    ASSERT_NEAR (engine, 600.0f, 0.05f) << "a quarter at 100 BPM";
+    e.timerCallback();
+    EXPECT_NEAR (raw ("dly_time"), engine, 0.05f);
     EXPECT_EQ (recorder->pattern ("dly_time"), "v") << "no gesture of its own";
 
+    // A new preparation waits for its first block again.
+    processor->prepareToPlay (48000.0, 256);
+    setReal ("dly_time", 800.0f);
+    recorder->clear();
+    e.timerCallback();
+    EXPECT_EQ (recorder->pattern ("dly_time"), "");
+
+    runBlocks (*processor, 2, 1, 0.0f);
     e.matrixView = false;
     e.rebuildPage();
-    processor->MeterReadings.delayTimeMs = 250.0f;
     e.timerCallback();
-    EXPECT_NEAR (raw ("dly_time"), 500.0f, 0.05f);
+    EXPECT_FLOAT_EQ (raw ("dly_time"), 800.0f) << "knob view leaves it alone";
+    processor->releaseResources();
 }
 
 TEST_F (EditorTest, DelayIconBlinksWithTheDelayTime)

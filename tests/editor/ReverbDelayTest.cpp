@@ -384,7 +384,8 @@ TEST_F (EditorTest, TypedTempoIsClampedWrittenAndSyncs)
     auto& e = open();
     const std::pair<const char*, float> entries[] = {
         { "abc", 40.0f }, { "500", 300.0f }, { "95 bpm", 95.0f }, { "-7", 40.0f }, { "  132.5", 132.5f },
-        { "nan", 40.0f }, { "inf", 40.0f },  { "-inf", 40.0f },   { "1e999", 40.0f }, { "", 40.0f },
+        { "nan", 40.0f }, { "inf", 300.0f }, { "-inf", 40.0f },   { "1e999", 300.0f }, { "", 40.0f },
+        { "-1e999", 40.0f },
     };
 
     for (auto [text, bpm] : entries)
@@ -425,7 +426,8 @@ TEST_F (EditorTest, TypedTimeIsClampedWrittenAndLeavesSync)
     auto& e = open();
     const std::tuple<const char*, float, const char*> entries[] = {
         { "5", 20.0f, "20" },     { "2500", 2000.0f, "2000" }, { "349.6", 349.6f, "350" }, { "nan", 20.0f, "20" },
-        { "inf", 20.0f, "20" },   { "ms", 20.0f, "20" },       { "720 ms", 720.0f, "720" },
+        { "inf", 2000.0f, "2000" }, { "ms", 20.0f, "20" },     { "720 ms", 720.0f, "720" },
+        { "1e999", 2000.0f, "2000" }, { "-inf", 20.0f, "20" },
     };
 
     for (auto [text, ms, shown] : entries)
