@@ -170,6 +170,7 @@ void VarnuEditor::rebuildPage()
         if (auto v = normalisedValue ("comp_knee_soft")) compTypeIcon.setValue (unit (*v));
         if (auto v = normalisedValue ("comp_sc_lp_freq")) skipHighIcon.setValue (unit (1.0f - *v));
         if (auto v = normalisedValue ("comp_sc_hp_freq")) skipLowIcon.setValue (unit (*v));
+        refreshCompressorDetails();
         compTypeIcon.repaint();
         skipHighIcon.repaint();
         skipLowIcon.repaint();

@@ -180,11 +180,12 @@ public:
 
     // Control refresh from the parameters.
     void syncFromParameters();
-    // Every control whose state comes from the parameters but which the timer
-    // does not feed elsewhere, on every page: each is compared with what it
-    // shows and written (and repainted) only where it differs, so a recall,
-    // automation, MIDI or a restore shows within one tick and a click always
-    // does what its lamp or ring shows.
+    // The controls whose state comes from the parameters but which the timer
+    // does not feed elsewhere: the main row's and those of the page on screen
+    // (the page build runs the same for the page it shows). Each is compared
+    // with what it shows and written, and repainted, only where it differs,
+    // so a recall, automation, MIDI or a restore shows within one tick and a
+    // click always does what its lamp or ring shows.
     void refreshControlsFromParameters();
     void refreshChainOrder();
     void refreshInputIconFace();

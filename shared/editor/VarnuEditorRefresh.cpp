@@ -83,15 +83,23 @@ void VarnuEditor::syncFromParameters()
 
 void VarnuEditor::refreshControlsFromParameters()
 {
-    // Hidden pages are kept current too: a page then shows its parameters the
-    // moment it opens, and the cost is a comparison per control.
     refreshChainOrder();
     refreshInputIconFace();
-    refreshCompressorDetails();
-    refreshAmpPageControls();
-    refreshReverbDetails();
-    refreshDelayDetails();
-    refreshInputStageDetails();
+
+    // Only the page on screen: the page build brings a page up to date when
+    // it shows it, so hidden pages cost nothing per tick.
+    if (! matrixView)
+        return;
+
+    switch (lowerPage)
+    {
+        case 1: refreshCompressorDetails(); break;
+        case 2: refreshAmpPageControls(); break;
+        case 3: refreshReverbDetails(); break;
+        case 4: refreshDelayDetails(); break;
+        case 7: refreshInputStageDetails(); break;
+        default: break;
+    }
 }
 
 juce::Colour VarnuEditor::getInputIconColour() const

@@ -221,8 +221,8 @@ TEST_F (ControlRefreshTest, FacesDrawnFromParametersRepaintWhenTheParametersChan
     }
 }
 
-// Whatever replaced the values, the next tick shows them, on the shown page
-// and on the hidden ones.
+// Whatever replaced the values, the next tick shows them on the page on
+// screen, and another page shows them as soon as it opens.
 TEST_F (ControlRefreshTest, RecallsRestoresAndMidiShowWithinOneTick)
 {
     auto setWanted = [this]
@@ -280,7 +280,9 @@ TEST_F (ControlRefreshTest, RecallsRestoresAndMidiShowWithinOneTick)
         EXPECT_TRUE (e.plateTypeIcon.lit);
         EXPECT_FALSE (e.springTypeIcon.lit);
         EXPECT_TRUE (e.revHighCutIcon.lit);
-        EXPECT_TRUE (e.dlyDuckIcon.lit) << "the hidden delay page is current too";
+        e.lowerPage = 4;
+        e.rebuildPage();
+        EXPECT_TRUE (e.dlyDuckIcon.lit) << "the delay page opens current";
         processor->releaseResources();
     }
 }
@@ -314,9 +316,13 @@ TEST_F (ControlRefreshTest, AnIdleEditorRepaintsNoneOfTheRefreshedControls)
         EXPECT_EQ (probe.whole, 0);
         for (const auto& region : probe.regions)
             for (auto* c : refreshed)
+            {
                 if (c->isVisible())
+                {
                     ASSERT_FALSE (c->getBounds().contains (region)) << region.toString() << " inside "
                                                                     << c->getBounds().toString();
+                }
+            }
     }
     e.setCachedComponentImage (nullptr);
 }
