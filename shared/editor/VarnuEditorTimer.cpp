@@ -151,8 +151,7 @@ void VarnuEditor::timerCallback()
     knobChanged |= assign (mainKnob.volumeValue, unit (rawValue ("master_vol") * 0.5f));
     knobChanged |= assign (mainKnob.gateValue, unit (rawValue ("gate_thresh")));
     knobChanged |= assign (mainKnob.gateGain, unit (meters.gateGain.load (std::memory_order_relaxed)));
-    // The amp target's value is an internal parameter: only the processor
-    // (a voicing, a restore) changes it.
+    // The amp target shows its internal cell as the other targets show theirs.
     knobChanged |= assign (mainKnob.ampValue, unit (rawValue ("amp_mix")));
 
     // 8. Icon values with the editor accent.
@@ -294,7 +293,7 @@ void VarnuEditor::timerCallback()
     if (knobChanged)
         mainKnob.repaint();
 
-    // The detail controls of every page and the main row's chain order.
+    // The main row's chain order and IN face, the details of the page on screen.
     refreshControlsFromParameters();
 
     // 17. Tuner readout, 18. strobe, 19. delay blink.
