@@ -434,39 +434,40 @@ TEST (AmpModelRest, PlaysOnAfterRestAsIfItHadNeverStopped)
     loudest.oversampling = 2;
     for (AmpParams p : { typicalParams(), loudest })
     {
-    p.cabCompReleaseMs = 100.0f; // settles in a few seconds
-    AmpModel resting, working;
-    resting.prepare (kRate, kBlock);
-    working.prepare (kRate, kBlock);
-    working.allowRest (false);
-    auto onOffA = settledSmoother (1.0f);
-    auto onOffB = settledSmoother (1.0f);
+        SCOPED_TRACE (p.volume > 9.0f ? "flat out" : "typical");
+        p.cabCompReleaseMs = 100.0f; // settles in a few seconds
+        AmpModel resting, working;
+        resting.prepare (kRate, kBlock);
+        working.prepare (kRate, kBlock);
+        working.allowRest (false);
+        auto onOffA = settledSmoother (1.0f);
+        auto onOffB = settledSmoother (1.0f);
 
-    const auto note = sine ((int) (0.3 * kRate), 110.0, 0.5f);
-    std::vector<float> x = note;
-    x.resize ((size_t) (6.0 * kRate), 0.0f);
-    x.insert (x.end(), note.begin(), note.end());
+        const auto note = sine ((int) (0.3 * kRate), 110.0, 0.5f);
+        std::vector<float> x = note;
+        x.resize ((size_t) (6.0 * kRate), 0.0f);
+        x.insert (x.end(), note.begin(), note.end());
 
-    std::vector<float> a ((size_t) kBlock), b ((size_t) kBlock);
-    bool rested = false;
-    double errorEnergy = 0.0, signalEnergy = 0.0;
-    for (size_t i = 0; i + kBlock <= x.size(); i += kBlock)
-    {
-        std::copy (x.begin() + (long) i, x.begin() + (long) i + kBlock, a.begin());
-        b = a;
-        resting.process (a.data(), kBlock, p, onOffA, true);
-        working.process (b.data(), kBlock, p, onOffB, true);
-        rested = rested || resting.isResting();
-        for (int j = 0; j < kBlock; ++j)
+        std::vector<float> a ((size_t) kBlock), b ((size_t) kBlock);
+        bool rested = false;
+        double errorEnergy = 0.0, signalEnergy = 0.0;
+        for (size_t i = 0; i + kBlock <= x.size(); i += kBlock)
         {
-            errorEnergy += ((double) a[(size_t) j] - b[(size_t) j]) * ((double) a[(size_t) j] - b[(size_t) j]);
-            signalEnergy += (double) b[(size_t) j] * b[(size_t) j];
-            // What rest drops is the settled amp's wander in its last bits.
-            EXPECT_LT (std::abs (a[(size_t) j] - b[(size_t) j]), 1.0e-3f) << "sample " << i + (size_t) j;
+            std::copy (x.begin() + (long) i, x.begin() + (long) i + kBlock, a.begin());
+            b = a;
+            resting.process (a.data(), kBlock, p, onOffA, true);
+            working.process (b.data(), kBlock, p, onOffB, true);
+            rested = rested || resting.isResting();
+            for (int j = 0; j < kBlock; ++j)
+            {
+                errorEnergy += ((double) a[(size_t) j] - b[(size_t) j]) * ((double) a[(size_t) j] - b[(size_t) j]);
+                signalEnergy += (double) b[(size_t) j] * b[(size_t) j];
+                // What rest drops is the settled amp's wander in its last bits.
+                EXPECT_LT (std::abs (a[(size_t) j] - b[(size_t) j]), 1.0e-3f) << "sample " << i + (size_t) j;
+            }
         }
-    }
-    EXPECT_TRUE (rested);
-    EXPECT_FALSE (working.isResting());
-    EXPECT_LT (10.0 * std::log10 (errorEnergy / signalEnergy), -110.0);
+        EXPECT_TRUE (rested);
+        EXPECT_FALSE (working.isResting());
+        EXPECT_LT (10.0 * std::log10 (errorEnergy / signalEnergy), -110.0);
     }
 }
