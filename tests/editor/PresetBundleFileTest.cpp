@@ -12,12 +12,14 @@
 
 namespace
 {
-    // A folder of its own under the system's temporary folder.
+    // A folder of its own under the system's temporary folder. CTest runs the
+    // tests as parallel processes, so a name that is merely free right now could
+    // be taken (and later deleted) by another test: each folder gets a unique id.
     struct TempFolder
     {
         TempFolder()
             : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("varnu_bundle_test", "", false))
+                       .getChildFile ("varnu_bundle_test_" + juce::Uuid().toString()))
         {
             dir.createDirectory();
         }
