@@ -89,8 +89,9 @@ void VarnuEditor::refreshDelayDetails()
     // say what the parameters hold whoever changed them last.
     const float character = rawValue ("dly_character");
     refreshIcon (dlyCharacterIcon, character, {}, {});
-    if (dlyCharacterIcon.caption != characterCaption (character))
-        dlyCharacterIcon.setName (characterCaption (character));
+    const auto caption = characterCaption (character);
+    if (dlyCharacterIcon.caption != caption)
+        dlyCharacterIcon.setName (caption);
 
     refreshStereoIcon (dlyStereoIcon, "dly_stereo");
     refreshIcon (dlyPingPongIcon, {}, rawValue ("dly_pingpong") > 0.5f, {});

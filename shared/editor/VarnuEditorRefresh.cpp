@@ -104,11 +104,12 @@ void VarnuEditor::refreshControlsFromParameters()
 
 juce::Colour VarnuEditor::getInputIconColour() const
 {
-    if (juce::roundToInt (rawValue ("io_input_mode")) == 0)
+    // The colour goes with the face, so both follow one rule.
+    const auto word = inputIconWord();
+    if (word == "IN")
         return accentColour();
 
-    return rawValue ("io_input_level") > rawValue ("io_input_pivot") + 0.001f ? juce::Colour (0xffe04a3c)
-                                                                              : juce::Colour (0xff3a9ec0);
+    return word == "Boost" ? juce::Colour (0xffe04a3c) : juce::Colour (0xff3a9ec0);
 }
 
 float VarnuEditor::getDelayKnobPosition() const
