@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkgconf dpkg-dev patch xz-utils debian-archive-keyring
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig-dev
-    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
+    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev libgl-dev
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libhwy-dev
     fonts-liberation2 fontconfig-config

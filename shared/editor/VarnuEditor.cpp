@@ -38,10 +38,7 @@ VarnuEditor::VarnuEditor (VarnuProcessor& p)
 
     applyWindowSize();
 
-    // The context paints the component tree; repaints come from the timer and
-    // the controls, never from a continuous render loop.
-    openGLContext.setMultisamplingEnabled (true);
-    openGLContext.attachTo (*this);
+    attachOpenGLWhereTheDisplayGivesIt();
 
     buildMainKnob();
     buildHeader();

@@ -13,9 +13,11 @@
 #include "shared/controls/SpectrumGate.h"
 #include "shared/controls/TunerGraph.h"
 #include "shared/controls/VarnuLookAndFeel.h"
+#include "shared/editor/OpenGLStartWatch.h"
 #include "shared/settings/SettingsPanel.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,12 +76,27 @@ public:
 
     // The clocks the editor reads: wall-clock milliseconds for the preset
     // deadlines and A/B press times, the high-resolution counter for the
-    // tuner, strobe and delay blink. Tests replace them.
+    // tuner, strobe, delay blink and the OpenGL start watch. Tests replace
+    // them.
     struct Clocks
     {
         std::function<juce::int64()> wallMs { [] { return juce::Time::currentTimeMillis(); } };
         std::function<double()> hiResMs { [] { return juce::Time::getMillisecondCounterHiRes(); } };
     };
+
+    //==========================================================================
+    // Painting through OpenGL where the display gives a working context, in
+    // software otherwise: the context is attached only where the display
+    // offers what it needs, and let go (for this and every later editor of the
+    // process) when its render thread never paints a frame. While it is
+    // attached, the timer hands on the input its render thread left waiting
+    // in Xlib's queue.
+    // Whether the display gives a working context; a test may replace it.
+    static std::function<bool()> displayOffersOpenGL;
+    void attachOpenGLWhereTheDisplayGivesIt();
+    void watchOpenGLStart (double nowMs);
+    void paintInSoftware();
+    bool paintsThroughOpenGL() const { return openGLContext.getTargetComponent() != nullptr; }
 
     //==========================================================================
     // Parameter gestures: the one write path of every control. Each call looks
@@ -579,6 +596,10 @@ public:
     ClickLabel hostLabel;
 
     Clocks clocks;
+    // Set by the first paint on the OpenGL render thread (painting there
+    // proves the context works); read by the timer's start watch.
+    std::atomic<bool> openGLFramePainted { false };
+    OpenGLStartWatch openGLStart;
     // The logo scaled to its drawn size, kept while the size holds.
     juce::Image logoMask;
     // Glows already drawn, by size, offset, breathing state and accent.

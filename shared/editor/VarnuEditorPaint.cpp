@@ -92,6 +92,11 @@ VarnuEditor::CalibrationVerdict VarnuEditor::calibrationVerdict (float peakDb, j
 
 void VarnuEditor::paint (juce::Graphics& g)
 {
+    // Painting off the message thread is the OpenGL render thread's: its
+    // context works (the timer's start watch waits for this).
+    if (! openGLFramePainted.load (std::memory_order_relaxed) && ! juce::MessageManager::existsAndIsCurrentThread())
+        openGLFramePainted.store (true, std::memory_order_relaxed);
+
     const int W = getWidth();
     const float s = (float) W / 400.0f;
     const bool standard = processorRef.uiTheme != 1;

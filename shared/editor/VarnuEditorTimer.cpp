@@ -7,6 +7,7 @@
 
 #include "shared/editor/VarnuEditor.h"
 
+#include "shared/editor/DisplayConnection.h"
 #include "shared/processor/VarnuProcessor.h"
 
 #include <cmath>
@@ -304,6 +305,13 @@ void VarnuEditor::timerCallback()
     // 20. The input calibration view is drawn by the editor itself.
     if (lowerPage == 7 && matrixView && ! liveMode && ! presetOverlayOpen && ! settingsOpen)
         repaint();
+
+    // 21. Software painting if the OpenGL context never starts; while it runs,
+    // the input its render thread left in Xlib's queue is handed on. Last, as
+    // that input may do anything a click can.
+    watchOpenGLStart (nowHiRes);
+    if (openGLContext.isAttached())
+        DisplayConnection::handOnQueuedInput();
 }
 
 void VarnuEditor::refreshLowerPage()

@@ -53,6 +53,60 @@ TEST (EditorWindowSize, FollowsTheDisplayAndTheStoredSize)
     }
 }
 
+TEST (OpenGLStartWatch, GivesUpAfterThreeSecondsOfTicksWithoutAFrame)
+{
+    using Verdict = OpenGLStartWatch::Verdict;
+
+    // Stretches of ticks: how long, the tick interval, and what each tick sees.
+    struct Stretch
+    {
+        double ms, tickMs;
+        bool attachedAndShowing, framePainted;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Stretch> stretches;
+        Verdict verdict;
+        double decidedAtMs;   // when the verdict came (-1: still waiting)
+    };
+    const Case cases[] = {
+        { "attached and never painted", { { 10'000.0, 8.0, true, false } }, Verdict::failed, 3000.0 },
+        { "a frame after one second", { { 1000.0, 8.0, true, false }, { 10'000.0, 8.0, true, true } },
+          Verdict::running, 1000.0 },
+        { "never attached", { { 10'000.0, 8.0, false, false } }, Verdict::waiting, -1.0 },
+        { "a blocked message thread counts 100 ms per gap",
+          { { 8.0, 8.0, true, false }, { 5000.0, 5000.0, true, false }, { 10'000.0, 8.0, true, false } },
+          Verdict::failed, 5008.0 + 2900.0 },
+        { "time while hidden does not count",
+          { { 2000.0, 8.0, true, false }, { 5000.0, 8.0, false, false }, { 10'000.0, 8.0, true, false } },
+          Verdict::failed, 7000.0 + 8.0 + 1000.0 },
+        { "a failure is final", { { 4000.0, 8.0, true, false }, { 1000.0, 8.0, true, true } }, Verdict::failed, 3000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OpenGLStartWatch watch;
+        double now = 0.0, decidedAt = -1.0;
+        watch.update (c.stretches.front().attachedAndShowing, false, now);
+
+        for (const auto& stretch : c.stretches)
+        {
+            for (double t = stretch.tickMs; t <= stretch.ms + 1e-9; t += stretch.tickMs)
+            {
+                const auto verdict = watch.update (stretch.attachedAndShowing, stretch.framePainted, now + t);
+                if (verdict != Verdict::waiting && decidedAt < 0.0)
+                    decidedAt = now + t;
+            }
+            now += stretch.ms;
+        }
+
+        EXPECT_EQ (watch.current(), c.verdict);
+        EXPECT_NEAR (decidedAt, c.decidedAtMs, 8.0);
+    }
+}
+
 TEST_F (EditorTest, ResizingKeepsTheWindowSquareAndRemembersTheSide)
 {
     auto& e = open (1000);

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Starts the standalone program under a private X server and a throw-away home
 # folder, lets it run, then interrupts it and expects a clean exit.
+#   smoke.sh <program> [<server's GLX option, e.g. "-extension GLX">] [<first display number to try>]
 set -u
 program="$1"
+glx_option="${2:-+extension GLX}"
+display_base="${3:-99}"
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -n "$display_base" -s "-screen 0 1920x1080x24 $glx_option" bash -c '
     "$0" &
     pid=$!
     sleep 5
