@@ -100,7 +100,9 @@ void VarnuEditor::refreshDelayDetails()
 
 void VarnuEditor::dlyTapIconOnClick()
 {
-    processorRef.tapTempo();
+    // The tap counts when the hand released it, not when the release was
+    // handled: input can wait before it reaches the editor.
+    processorRef.tapTempo ((double) (clocks.wallMs() - dlyTapIcon.clickTime.toMilliseconds()));
 }
 
 void VarnuEditor::noteDivIconOnClick (int division)

@@ -18,10 +18,23 @@ namespace
     const juce::Colour factoryResetArmedText (0xffff5050);
 }
 
+// A press is timed by the mouse events' own clock where a mouse made it, so
+// a quick click whose release waited to be handled still recalls, and a real
+// hold still stores; a click from the keyboard or from code uses the wall
+// clock.
 void VarnuEditor::abButtonOnStateChange (int slot)
 {
-    if ((unsigned) slot < abButtons.size() && abButtons[(size_t) slot].getState() == juce::Button::buttonDown)
-        abPressTime[(size_t) slot] = clocks.wallMs();
+    if ((unsigned) slot >= abButtons.size() || abButtons[(size_t) slot].getState() != juce::Button::buttonDown)
+        return;
+
+    const auto event = abButtons[(size_t) slot].handledEvent();
+
+    // A release whose press was never painted flashes the button down once
+    // more: that is the same press, not a new one.
+    if (event.has_value() && ! event->press)
+        return;
+
+    abPressTime[(size_t) slot] = event.has_value() ? event->timeMs : clocks.wallMs();
 }
 
 void VarnuEditor::abButtonOnClick (int slot)
@@ -29,7 +42,9 @@ void VarnuEditor::abButtonOnClick (int slot)
     if ((unsigned) slot >= abButtons.size())
         return;
 
-    const auto held = clocks.wallMs() - abPressTime[(size_t) slot];
+    const auto event = abButtons[(size_t) slot].handledEvent();
+    const auto released = event.has_value() ? event->timeMs : clocks.wallMs();
+    const auto held = released - abPressTime[(size_t) slot];
     if (held < abHoldMs)
     {
         // The recall keeps the input and output settings; the controls follow

@@ -21,6 +21,21 @@ bool PresetRowButton::hitTest (int x, int y)
 }
 
 //==============================================================================
+void EventTimedButton::mouseDown (const juce::MouseEvent& e)
+{
+    const juce::ScopedValueSetter<std::optional<HandledEvent>> scope (handling,
+                                                                      HandledEvent { e.eventTime.toMilliseconds(), true });
+    juce::TextButton::mouseDown (e);
+}
+
+void EventTimedButton::mouseUp (const juce::MouseEvent& e)
+{
+    const juce::ScopedValueSetter<std::optional<HandledEvent>> scope (handling,
+                                                                      HandledEvent { e.eventTime.toMilliseconds(), false });
+    juce::TextButton::mouseUp (e);
+}
+
+//==============================================================================
 void ClickLabel::mouseUp (const juce::MouseEvent& e)
 {
     juce::Label::mouseUp (e);

@@ -64,7 +64,7 @@ void IconFader::mouseDrag (const juce::MouseEvent& e)
     }
 }
 
-void IconFader::mouseUp (const juce::MouseEvent&)
+void IconFader::mouseUp (const juce::MouseEvent& e)
 {
     if (dragged)
     {
@@ -73,6 +73,7 @@ void IconFader::mouseUp (const juce::MouseEvent&)
     }
     else if (onClick)
     {
+        clickTime = e.eventTime;
         onClick();
     }
 

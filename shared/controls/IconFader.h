@@ -70,6 +70,9 @@ public:
     float strobePhase = 0.0f;  // 0..1
     bool locked = false;       // the strobe ring as one steady glow
     bool dragged = false;      // the current press has become a drag
+    // When the release that fired the last onClick happened, by the event's
+    // own clock (on X11 the display server's): onClick may run later.
+    juce::Time clickTime;
     int dragStartY = 0;
     float dragStartValue = 0.0f;
 

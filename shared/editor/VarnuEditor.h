@@ -43,6 +43,7 @@ public:
     // Small widgets the editor builds, held under the editor's own names.
     using PresetRowButton = EditorWidgets::PresetRowButton;
     using ClickLabel = EditorWidgets::ClickLabel;
+    using EventTimedButton = EditorWidgets::EventTimedButton;
     using ThinDotSliderLNF = EditorWidgets::ThinDotSliderLNF;
 
     // Lower pages: 0 drive, 1 compressor, 2 amp, 3 reverb, 4 delay, 5 output,
@@ -75,9 +76,9 @@ public:
     int u (float designUnits) const;
 
     // The clocks the editor reads: wall-clock milliseconds for the preset
-    // deadlines and A/B press times, the high-resolution counter for the
-    // tuner, strobe, delay blink and the OpenGL start watch. Tests replace
-    // them.
+    // deadlines (and the A/B press times where no mouse event gives its own
+    // time), the high-resolution counter for the tuner, strobe, delay blink
+    // and the OpenGL start watch. Tests replace them.
     struct Clocks
     {
         std::function<juce::int64()> wallMs { [] { return juce::Time::currentTimeMillis(); } };
@@ -512,7 +513,8 @@ public:
     juce::ComponentBoundsConstrainer sizeConstrainer;
     juce::OpenGLContext openGLContext;
     CircularComponent mainKnob;
-    std::array<juce::TextButton, 2> abButtons;
+    // A and B time their presses by the mouse events' own clock.
+    std::array<EventTimedButton, 2> abButtons;
     std::array<juce::int64, 2> abPressTime {};
     juce::TextButton liveButton, colourButton, themeButton, presetButton;
     bool presetOverlayOpen = false;

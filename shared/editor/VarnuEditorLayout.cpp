@@ -65,7 +65,8 @@ void VarnuEditor::resized()
         themeButton.setBounds (x, y, u (74), h);
         colourButton.setBounds (x + 1, y, u (20), h);
 
-        for (auto* b : { &liveButton, &abButtons[0], &abButtons[1], &presetButton, &themeButton, &colourButton })
+        for (auto* b : std::initializer_list<juce::TextButton*> { &liveButton, &abButtons[0], &abButtons[1],
+                                                                  &presetButton, &themeButton, &colourButton })
             showInFront (*b, headerVisible);
     }
 

@@ -85,7 +85,10 @@ public:
     // MIDI control map and tap tempo, run at the start of every block.
     void handleMidiMessages (const juce::MidiBuffer& midi);
     void handleMidiController (int controller, int value);
-    void tapTempo();
+    // A tap now, or one that happened msAgo before now (a click handled late);
+    // an msAgo that is not finite or further off than a series' pause counts
+    // as now.
+    void tapTempo (double msAgo = 0.0);
     void applyPendingDriveLink();
 
     // A/B slots and user presets: deep copies of the parameter tree. A recall

@@ -2,6 +2,8 @@
 
 #include "shared/processor/StateBlock.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr double kTapSeriesGapMs = 2000.0;  // a longer pause starts a new series
@@ -112,9 +114,13 @@ void VarnuProcessor::handleMidiController (int controller, int value)
 }
 
 //==============================================================================
-void VarnuProcessor::tapTempo()
+void VarnuProcessor::tapTempo (double msAgo)
 {
-    const double now = tapClock();
+    // The lag may be below zero: a click's own time can stand a fixed offset
+    // from the wall clock, which the intervals between taps cancel.
+    if (! std::isfinite (msAgo) || std::abs (msAgo) > kTapSeriesGapMs)
+        msAgo = 0.0;
+    const double now = tapClock() - msAgo;
 
     if (! tapTimes.isEmpty() && now - tapTimes.getLast() > kTapSeriesGapMs)
         tapTimes.clearQuick();

@@ -9,13 +9,21 @@
 namespace ControlTest
 {
     inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position,
-                                        juce::Point<float> downPosition, bool wasDragged = false, int clicks = 1)
+                                        juce::Point<float> downPosition, bool wasDragged = false, int clicks = 1,
+                                        juce::Time when = juce::Time::getCurrentTime())
     {
-        const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &c, &c, now, downPosition, now, clicks, wasDragged);
+                                 &c, &c, when, downPosition, when, clicks, wasDragged);
+    }
+
+    // A press or release at the centre of a component that happened at this
+    // time by the event's own clock (milliseconds), whenever it is handled.
+    inline juce::MouseEvent mouseAtTime (juce::Component& c, juce::int64 eventMs)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        return mouseEvent (c, centre, centre, false, 1, juce::Time (eventMs));
     }
 
     inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y)

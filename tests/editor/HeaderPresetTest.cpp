@@ -11,17 +11,16 @@ namespace
     class HeaderPresetTest : public EditorTest
     {
     protected:
-        // Presses a button, lets the hand-moved clock run, and releases it.
-        // The pressed button is painted meanwhile, as the screen shows it:
-        // a button released before it was ever painted down flashes down
-        // once more at the release, which restarts the press time.
+        // Presses a button, lets the hand-moved clock run, and releases it;
+        // each event carries the clock's time as its own, as when the input is
+        // handled as it comes. The pressed button is painted meanwhile, as the
+        // screen shows it.
         void pressFor (juce::Component& button, double ms)
         {
-            const auto centre = button.getLocalBounds().getCentre().toFloat();
-            button.mouseDown (ControlTest::mouseAt (button, centre.x, centre.y));
+            button.mouseDown (ControlTest::mouseAtTime (button, clocks.wallMs));
             ControlTest::render (button);
             clocks.advance (ms);
-            button.mouseUp (ControlTest::mouseAt (button, centre.x, centre.y));
+            button.mouseUp (ControlTest::mouseAtTime (button, clocks.wallMs));
         }
 
         // The five input and output values a recall keeps.
@@ -111,6 +110,60 @@ TEST_F (HeaderPresetTest, SixHundredMillisecondsFromThePressMakeAHold)
     EXPECT_EQ (textColour (e.abButtons[0]), juce::Colour (0xff44cc88).withAlpha ((juce::uint8) 0x80))
         << "the other, filled slot";
     EXPECT_NEAR (raw ("bias"), 0.8f, 1e-4f);
+}
+
+TEST_F (HeaderPresetTest, APressIsTimedByItsEventsNotByWhenTheyAreHandled)
+{
+    // Input can wait before the editor handles it (on X11, in Xlib's queue
+    // while an OpenGL render thread reads the connection); the events' own
+    // times still tell a click from a hold. A release handled before the
+    // press was ever painted flashes the button down once more.
+    struct Case
+    {
+        const char* what;
+        juce::int64 heldMs;     // release time minus press time, by the events
+        double handledApartMs;  // when the editor handles them
+        bool paintedDown;
+        bool stores;
+    };
+    const Case cases[] = {
+        { "a quick click handled late", 30, 700.0, true, false },
+        { "a quick click handled late, never painted down", 30, 700.0, false, false },
+        { "a hold whose release is handled at once", 800, 0.0, true, true },
+        { "a hold handled all at once, never painted down", 800, 0.0, false, true },
+        { "just short of a hold, handled late", 599, 900.0, true, false },
+        { "just a hold, handled at once", 600, 0.0, false, true },
+    };
+
+    auto& e = open();
+    auto& a = e.abButtons[0];
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setReal ("bias", 0.3f);
+        processor->storePresetSlot (0);
+        setReal ("bias", 0.7f);
+
+        const auto pressedAt = clocks.wallMs;
+        a.mouseDown (ControlTest::mouseAtTime (a, pressedAt));
+        if (c.paintedDown)
+            ControlTest::render (a);
+        clocks.advance (c.handledApartMs);
+        a.mouseUp (ControlTest::mouseAtTime (a, pressedAt + c.heldMs));
+        a.setState (juce::Button::buttonNormal);   // where the flash's own timer ends it
+
+        if (c.stores)
+        {
+            EXPECT_NEAR (raw ("bias"), 0.7f, 1e-4f);
+            setReal ("bias", 0.1f);
+            processor->recallPresetSlot (0);
+            EXPECT_NEAR (raw ("bias"), 0.7f, 1e-4f) << "the slot holds what was live at the hold";
+        }
+        else
+        {
+            EXPECT_NEAR (raw ("bias"), 0.3f, 1e-4f) << "the stored state is recalled";
+        }
+    }
 }
 
 //==============================================================================

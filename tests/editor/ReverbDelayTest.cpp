@@ -506,6 +506,46 @@ TEST_F (EditorTest, TapTempoSetsTheTempoFromTheSecondTapOfASeries)
     EXPECT_EQ (e.dlyTapIcon.caption, "TAP");
 }
 
+TEST_F (EditorTest, TapTempoTimesEachTapByItsReleaseNotByWhenItIsHandled)
+{
+    // Four taps 500 ms apart by the hand, handled late by different amounts;
+    // the events' clock may stand off the wall clock by a fixed amount.
+    struct Case
+    {
+        const char* what;
+        double lagMs[4];
+        juce::int64 eventClockAheadMs;
+    };
+    const Case cases[] = {
+        { "handled late", { 0.0, 300.0, 20.0, 450.0 }, 0 },
+        { "handled late, the event clock ahead", { 40.0, 0.0, 380.0, 10.0 }, 250 },
+    };
+
+    double now = 0.0;
+    processor->tapClock = [&now] { return now; };
+    auto& e = open();
+    e.dlyTapIcon.setBounds (0, 0, 60, 60);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setReal ("dly_bpm", 90.0f);
+        const juce::int64 firstWall = clocks.wallMs + 10'000;
+        const double firstTap = now + 10'000.0;
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto released = firstWall + 500 * i;
+            clocks.wallMs = released + (juce::int64) c.lagMs[i];
+            now = firstTap + 500.0 * i + c.lagMs[i];
+            const auto eventTime = released + c.eventClockAheadMs;
+            e.dlyTapIcon.mouseDown (ControlTest::mouseAtTime (e.dlyTapIcon, eventTime));
+            e.dlyTapIcon.mouseUp (ControlTest::mouseAtTime (e.dlyTapIcon, eventTime));
+        }
+        EXPECT_NEAR (raw ("dly_bpm"), 120.0f, 1e-3f);
+    }
+}
+
 TEST (ReverbDelayTexts, TypedEntriesKeepEveryValueFiniteAndInRange)
 {
     for (const char* text : { "nan", "NaN", "-nan", "inf", "+inf", "infinity", "1e39", "1e999", "-1e999", "" })
