@@ -42,10 +42,16 @@ namespace
     // error, so the tests keep a quiet one in place.
     using XDisplayTest::ignoreXError;
 
-    // A plain top-level window of the host's that holds the plug-in's view.
+    // A plain top-level window of the host's at (40, 40), showing the
+    // plug-in's view.
     struct HostWindow : juce::DocumentWindow
     {
-        HostWindow() : juce::DocumentWindow ("Varnu host", juce::Colours::black, 0, true) {}
+        explicit HostWindow (juce::Component& view) : juce::DocumentWindow ("Varnu host", juce::Colours::black, 0, true)
+        {
+            setContentNonOwned (&view, true);
+            setTopLeftPosition (40, 40);
+            setVisible (true);
+        }
         void closeButtonPressed() override {}
     };
 
@@ -136,10 +142,7 @@ TEST (HostedEditor, OpensResizesAndClosesTwentyTimes)
         ASSERT_NE (editor, nullptr);
 
         {
-            HostWindow window;
-            window.setContentNonOwned (editor.get(), true);
-            window.setTopLeftPosition (40, 40);
-            window.setVisible (true);
+            HostWindow window (*editor);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
 
             // The view opens square at its remembered size, within the screen.
@@ -183,10 +186,7 @@ TEST (HostedEditor, ShowsItsPaintingAndAClickWritesThroughAGesture)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        HostWindow window;
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (40, 40);
-        window.setVisible (true);
+        HostWindow window (*editor);
 
         const int side = editor->getWidth();
         const auto origin = editor->getScreenPosition();
