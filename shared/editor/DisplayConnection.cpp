@@ -62,29 +62,28 @@ namespace
             GLX_ACCUM_BLUE_SIZE,  format.accumulationBufferBlueBits,
             GLX_ACCUM_ALPHA_SIZE, format.accumulationBufferAlphaBits
         };
-        const std::vector<int> multisampling { GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES, format.multisamplingLevel };
 
         auto* x = juce::X11Symbols::getInstance();
         const int screen = x->xDefaultScreen (display);
-
-        GLXFBConfig* configs = nullptr;
-        int count = 0;
-        for (const auto* optional : { &multisampling, static_cast<const std::vector<int>*> (nullptr) })
+        const auto choose = [&] (std::vector<int> attributes) -> GLXFBConfig*
         {
-            auto attributes = required;
-            if (optional != nullptr)
-                attributes.insert (attributes.end(), optional->begin(), optional->end());
             attributes.push_back (None);
-
-            configs = glXChooseFBConfig (display, screen, attributes.data(), &count);
-            if (configs != nullptr && count > 0)
-                break;
-
-            if (configs != nullptr)
+            int count = 0;
+            auto* configs = glXChooseFBConfig (display, screen, attributes.data(), &count);
+            if (configs != nullptr && count <= 0)
+            {
                 x->xFree (configs);
-            configs = nullptr;
-        }
+                configs = nullptr;
+            }
+            return configs;
+        };
 
+        auto withMultisampling = required;
+        withMultisampling.insert (withMultisampling.end(),
+                                  { GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES, format.multisamplingLevel });
+        auto* configs = choose (withMultisampling);
+        if (configs == nullptr)
+            configs = choose (required);
         if (configs == nullptr)
             return false;
 

@@ -2,8 +2,8 @@
 
 // What the editor needs to know of, and do with, the framework's connection
 // to the display server. On X11 the framework paints an OpenGL context through
-// GLX and reads input from its one Display connection; elsewhere both
-// functions keep the framework's own behaviour.
+// GLX and reads input from its one Display connection; elsewhere OpenGL is
+// offered until it fails and there is no queue to hand on.
 namespace DisplayConnection
 {
     // True when the display can give the editor's OpenGL context what the

@@ -91,8 +91,8 @@ public:
     // offers what it needs, and let go (for this and every later editor of the
     // process) when its render thread never paints a frame. While it is
     // attached, the timer hands on the input its render thread left waiting
-    // in Xlib's queue.
-    // Whether the display gives a working context; a test may replace it.
+    // in Xlib's queue. Whether the display gives a working context is asked
+    // through displayOffersOpenGL, which a test may replace.
     static std::function<bool()> displayOffersOpenGL;
     void attachOpenGLWhereTheDisplayGivesIt();
     void watchOpenGLStart (double nowMs);

@@ -7,7 +7,7 @@
 
 #include "shared/editor/DisplayConnection.h"
 
-std::function<bool()> VarnuEditor::displayOffersOpenGL = [] { return DisplayConnection::offersOpenGL(); };
+std::function<bool()> VarnuEditor::displayOffersOpenGL = DisplayConnection::offersOpenGL;
 
 void VarnuEditor::attachOpenGLWhereTheDisplayGivesIt()
 {

@@ -177,7 +177,8 @@ TEST_F (OnXDisplay, InputLeftInXlibsQueueIsHandedOnWithoutFurtherInput)
     target.setBounds (100, 100, 200, 200);
     target.addToDesktop (0);
     target.setVisible (true);
-    XDisplayTest::pumpUntil (pump, [] { return false; }, 300ms);   // mapped and exposed
+    for (int i = 0; i < 60; ++i)   // mapped and exposed
+        pump();
 
     auto* display = xDisplayOfTheFramework();
     const int fd = XConnectionNumber (display);

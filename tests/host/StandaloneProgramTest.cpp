@@ -236,7 +236,7 @@ TEST (StandaloneProgram, ShowsItsEditorAndAClickSwitchesASectionOnThatTheCloseSt
     // COMP opens its page and switches the compressor on.
     const auto comp = juce::Point<int> (left, top) + HostedEditorGeometry::mainRowSlotCentre (side, 3);
     screen.click (comp.x, comp.y);
-    waitFor ([] { return false; }, 500ms);
+    std::this_thread::sleep_for (500ms);
     EXPECT_TRUE (program.running());
 
     // The close comes after the click, and the program handles its input in
